@@ -1,0 +1,95 @@
+#include "app/front_end.h"
+
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "scenes/scenes.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace lr {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+constexpr const char* kUsage =
+    "usage: lanerush [--headless] [--drive] [--data-dir DIR] [--seed N] "
+    "[--device-memory-mb N] [--remote-config FILE|URL]";
+
+}  // namespace
+
+std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>& args, std::string& error) {
+    FrontEndOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--drive") {
+            o.drive = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--remote-config") {
+            if (!value(o.remoteConfig)) return std::nullopt;
+        } else if (a == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, n)) {
+                error = "--seed needs a non-negative integer, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a == "--device-memory-mb") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, n) || n <= 0) {
+                error = "--device-memory-mb needs a positive integer, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.deviceMemoryMb = n;
+        } else if (a == "--help" || a == "-h") {
+            error = kUsage;
+            return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "'\n" + kUsage;
+            return std::nullopt;
+        }
+    }
+    if (o.drive) o.headless = true;
+    return o;
+}
+
+int runFrontEnd(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto opts = parseFrontEndArgs(args, error);
+    if (!opts) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (opts->seed) Random::global().reseed(*opts->seed);
+    if (opts->deviceMemoryMb) Application::setDeviceMemoryMb(*opts->deviceMemoryMb);
+
+    Engine engine;
+    registerScenes(engine);
+    engine.loadSceneImmediate(kSceneSplash);
+    while (!Application::quitRequested()) engine.tick(Engine::kFixedStep);
+    Application::notifyQuit();
+    return 0;
+}
+
+}  // namespace lr

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lr {
+
+struct FrontEndOptions {
+    bool headless = false;
+    bool drive = false;
+    std::string dataDir;  // empty: the user's data folder
+    std::optional<std::uint64_t> seed;
+    std::optional<int> deviceMemoryMb;
+    std::string remoteConfig;
+};
+
+/// Parses the front end's flags; on a bad flag returns nullopt and sets error.
+std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>& args, std::string& error);
+
+/// The whole program: parses flags, opens the store, runs the scenes.
+int runFrontEnd(int argc, char** argv);
+
+}  // namespace lr

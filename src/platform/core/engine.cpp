@@ -1,0 +1,432 @@
+#include "platform/core/engine.h"
+
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace lr {
+namespace {
+
+Engine* g_current = nullptr;
+constexpr double kEps = 1e-9;
+
+bool keyLess(const Component* a, const Component* b) {
+    // components_ holds nulls only between a destroy and the compaction after it;
+    // mergeAdded never runs in between.
+    return a->executionPriority() != b->executionPriority()
+               ? a->executionPriority() < b->executionPriority()
+               : a->gameObject().creationOrder() < b->gameObject().creationOrder();
+}
+
+}  // namespace
+
+Engine::Engine() {
+    assert(!g_current && "only one Engine may live at a time");
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Tear down as an unload of everything, so onDestroy hooks clear their
+    // class-wide references.
+    for (Object* o : objects_)
+        if (o && !o->parent_) markDestroy(*o);
+    flushDestroyed();
+    for (std::size_t i = 0; i < routines_.size(); ++i) destroyRecord(i);
+    routines_.clear();
+    systems_.clear();
+    g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    assert(g_current && "no Engine is alive: create one first");
+    return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::setTimeScale(float s) {
+    if (!(s >= 0)) {  // also refuses NaN
+        Log::info("Time scale {} is invalid; using 0", s);
+        s = 0;
+    }
+    timeScale_ = s;
+}
+
+void Engine::addSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
+    systems_.push_back({t, std::move(s)});
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const SystemSlot& a, const SystemSlot& b) { return a.ptr->order() < b.ptr->order(); });
+}
+
+void Engine::registerObject(Object* o) {
+    o->seq_ = nextSeq_++;
+    objects_.push_back(o);
+}
+
+void Engine::registerComponent(Component* c) {
+    c->seq_ = nextSeq_++;
+    added_.push_back(c);
+    startsPending_ = true;
+}
+
+void Engine::mergeAdded() {
+    if (added_.empty()) return;
+    auto pending = std::move(added_);
+    added_.clear();
+    for (Component* c : pending) {
+        if (components_.empty() || !keyLess(c, components_.back())) {
+            components_.push_back(c);
+        } else {
+            auto at = std::upper_bound(components_.begin(), components_.end(), c,
+                                       [](const Component* a, const Component* b) {
+                                           return b && keyLess(a, b);
+                                       });
+            components_.insert(at, c);
+        }
+    }
+}
+
+template <class F>
+void Engine::forEachLive(F&& f) {
+    mergeAdded();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || c->destroyPending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+        f(c);
+    }
+}
+
+void Engine::runStarts() {
+    for (int pass = 0; startsPending_ && pass < 8; ++pass) {
+        startsPending_ = false;
+        mergeAdded();
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (!c || c->started_ || !c->awoken_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void Engine::tick(double realDt) {
+    if (!(realDt >= 0)) realDt = 0;
+    ++frameCount_;
+    unscaledDeltaTime_ = realDt;
+    unscaledTime_ += realDt;
+    WallClock::advance(realDt);
+    deltaTime_ = std::min(realDt, kMaxDeltaTime) * timeScale_;
+    time_ += deltaTime_;
+
+    for (auto& s : systems_) s.ptr->beginFrame();
+    runStarts();
+
+    accumulator_ += deltaTime_;
+    for (int steps = 0; accumulator_ + kEps >= kFixedStep; ++steps) {
+        if (steps == maxStepsPerFrame) {
+            accumulator_ = 0;
+            break;
+        }
+        accumulator_ -= kFixedStep;
+        fixedTime_ += kFixedStep;
+        inFixedStep_ = true;
+        forEachLive([](Component* c) { c->fixedUpdate(); });
+        for (auto& s : systems_) s.ptr->fixedStep();
+        inFixedStep_ = false;
+        runStarts();
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    runStarts();
+    forEachLive([](Component* c) { c->update(); });
+    runRoutines();
+    for (auto& s : systems_) s.ptr->afterRoutines();
+    forEachLive([](Component* c) { c->lateUpdate(); });
+
+    for (std::size_t i = 0; i < delayed_.size();) {
+        Object* o = delayed_[i].obj.get();
+        if (!o || delayed_[i].due <= time_ + kEps) {
+            if (o) markDestroy(*o);
+            delayed_[i] = delayed_.back();
+            delayed_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    flushDestroyed();
+    for (auto& s : systems_) s.ptr->endFrame();
+
+    if (pendingScene_ >= 0) {
+        const int next = pendingScene_;
+        pendingScene_ = -1;
+        loadSceneImmediate(next);
+    }
+}
+
+// ---- Routines ----
+
+RoutineId Engine::startRoutine(Component& host, Routine r) {
+    if (!host.gameObject().activeInHierarchy() || host.destroyPending_) {
+        Log::info("Coroutine couldn't be started because the game object '{}' is inactive!",
+                  host.gameObject().name);
+        return {};
+    }
+    auto h = r.release();
+    if (!h) return {};
+    const std::uint64_t id = nextRoutineId_++;
+    routines_.push_back({h, &host, id, false, false});
+    resumeRoutine(routines_.size() - 1);
+    return {id};
+}
+
+void Engine::resumeRoutine(std::size_t index) {
+    routines_[index].running = true;
+    Routine::Handle h = routines_[index].h;
+    h.resume();
+    // The vector may have grown while it ran; index stays valid (no erase mid-pass).
+    RoutineRec& rec = routines_[index];
+    rec.running = false;
+    if (rec.dead || h.done()) destroyRecord(index);
+}
+
+void Engine::destroyRecord(std::size_t index) {
+    RoutineRec& rec = routines_[index];
+    rec.dead = true;
+    if (rec.h && !rec.running) {
+        auto h = rec.h;
+        rec.h = {};
+        h.destroy();
+    }
+}
+
+void Engine::stopRoutine(RoutineId id) {
+    if (!id) return;
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].id == id.value && routines_[i].h) destroyRecord(i);
+}
+
+void Engine::stopRoutinesOf(const Component& host) {
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].host == &host && routines_[i].h) destroyRecord(i);
+}
+
+void Engine::stopRoutinesOfObject(const Object& obj) {
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].h && &routines_[i].host->gameObject() == &obj) destroyRecord(i);
+}
+
+std::size_t Engine::liveRoutines() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const RoutineRec& r) { return r.h && !r.dead; }));
+}
+
+void Engine::runRoutines() {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineRec& r = routines_[i];
+        if (!r.h || r.dead || r.running) continue;
+        const auto& p = r.h.promise();
+        if (p.suspendFrame >= frameCount_) continue;
+        bool ready = false;
+        switch (p.wait) {
+            case WaitKind::NextFrame:
+            case WaitKind::None: ready = true; break;
+            case WaitKind::ScaledSeconds: ready = time_ + kEps >= p.until; break;
+            case WaitKind::RealSeconds: ready = unscaledTime_ + kEps >= p.until; break;
+        }
+        if (ready) resumeRoutine(i);
+    }
+    std::erase_if(routines_, [](const RoutineRec& r) { return !r.h && !r.running; });
+}
+
+double detail::routineClockNow(WaitKind k) {
+    const Engine& e = Engine::current();
+    return k == WaitKind::RealSeconds ? e.unscaledTime() : e.frameTime();
+}
+
+std::uint64_t detail::routineFrameNow() { return Engine::current().frameCount(); }
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& ex) {
+        Log::info("A routine threw and was ended: {}", ex.what());
+    } catch (...) {
+        Log::info("A routine threw and was ended");
+    }
+}
+
+// ---- Destruction ----
+
+void Engine::markDestroy(Object& o) {
+    if (o.destroyPending_) return;
+    o.destroyPending_ = true;
+    destroyQueue_.push_back(&o);
+}
+
+void Engine::markDestroy(Component& c) {
+    if (c.destroyPending_) return;
+    c.destroyPending_ = true;
+    componentDestroyQueue_.push_back(&c);
+}
+
+void Engine::destroyObjectNow(Object* o) {
+    // Disable hooks for the whole subtree first, then destroy hooks, then free.
+    if (o->activeInHierarchy_) {
+        o->activeSelf_ = false;
+        o->propagateActive(false);
+    }
+    stopRoutinesOfObject(*o);
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->awoken_) c->onDestroy();
+        c->destroyPending_ = true;
+    }
+    for (std::size_t i = 0; i < o->children_.size(); ++i) {
+        o->children_[i]->destroyPending_ = true;
+        destroyObjectNow(o->children_[i]);
+    }
+    for (auto& s : systems_) s.ptr->objectDestroyed(*o);
+    for (auto& c : o->components_) {
+        stopRoutinesOf(*c);
+        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        std::erase(added_, c.get());
+        std::erase(pendingAwake_, c.get());
+    }
+    std::erase(pendingActivation_, o);
+    std::replace(objects_.begin(), objects_.end(), o, static_cast<Object*>(nullptr));
+    hasNullComponents_ = true;
+}
+
+void Engine::flushDestroyed() {
+    if (flushing_) return;
+    flushing_ = true;
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps) {
+            Object& o = c->gameObject();
+            if (o.destroyPending_) continue;  // goes with its object
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+            if (c->awoken_) c->onDestroy();
+            stopRoutinesOf(*c);
+            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            std::erase(added_, c);
+            std::erase(pendingAwake_, c);
+            hasNullComponents_ = true;
+            std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        std::vector<Object*> roots;
+        for (Object* o : objs) {
+            bool ancestorGoes = false;
+            for (Object* a = o->parent_; a; a = a->parent_)
+                if (a->destroyPending_) ancestorGoes = true;
+            if (!ancestorGoes) roots.push_back(o);
+        }
+        for (Object* o : roots) {
+            if (o->parent_) std::erase(o->parent_->children_, o);
+            o->parent_ = nullptr;
+            destroyObjectNow(o);
+        }
+        // Free children before parents: unique ownership lives in this pass only.
+        std::vector<Object*> toFree;
+        for (Object* r : roots) {
+            std::vector<Object*> stack{r};
+            while (!stack.empty()) {
+                Object* x = stack.back();
+                stack.pop_back();
+                toFree.push_back(x);
+                for (Object* c : x->children_) stack.push_back(c);
+            }
+        }
+        for (auto it = toFree.rbegin(); it != toFree.rend(); ++it) delete *it;
+    }
+    if (hasNullComponents_) {
+        std::erase(components_, nullptr);
+        std::erase(objects_, nullptr);
+        hasNullComponents_ = false;
+    }
+    flushing_ = false;
+}
+
+std::vector<Object*> Engine::findAll(std::string_view name) const {
+    std::vector<Object*> out;
+    for (Object* o : objects_)
+        if (o && o->name == name) out.push_back(o);
+    return out;
+}
+
+// ---- Scenes ----
+
+void Engine::registerScene(int index, std::string name, std::function<void()> build) {
+    for (auto& s : scenes_) {
+        if (s.index == index) {
+            s.name = std::move(name);
+            s.build = std::move(build);
+            return;
+        }
+    }
+    scenes_.push_back({index, std::move(name), std::move(build)});
+}
+
+std::string Engine::activeSceneName() const {
+    for (const auto& s : scenes_)
+        if (s.index == activeScene_) return s.name;
+    return {};
+}
+
+void Engine::loadScene(int index) {
+    const bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](const SceneInfo& s) { return s.index == index; });
+    if (!known) {
+        Log::info("Scene with build index {} is not in the build; load ignored", index);
+        return;
+    }
+    if (pendingScene_ < 0) pendingScene_ = index;
+}
+
+void Engine::unloadScene() {
+    for (Object* o : objects_)
+        if (o && !o->parent_ && !o->persistentRoot_) markDestroy(*o);
+    flushDestroyed();
+    for (auto& s : systems_) s.ptr->sceneUnloaded();
+}
+
+void Engine::loadSceneImmediate(int index) {
+    const SceneInfo* info = nullptr;
+    for (const auto& s : scenes_)
+        if (s.index == index) info = &s;
+    if (!info) {
+        Log::info("Scene with build index {} is not in the build; load ignored", index);
+        return;
+    }
+    auto build = info->build;  // the builder may register scenes
+    unloadScene();
+    activeScene_ = index;
+    {
+        ConstructionScope scope;
+        if (build) build();
+    }
+    startsPending_ = true;
+}
+
+// ---- Application notifications ----
+
+void Engine::notifyFocus(bool focused) {
+    forEachLive([&](Component* c) { c->onApplicationFocus(focused); });
+}
+
+void Engine::notifyPause(bool paused) {
+    forEachLive([&](Component* c) { c->onApplicationPause(paused); });
+}
+
+void Engine::notifyQuit() {
+    forEachLive([](Component* c) { c->onApplicationQuit(); });
+}
+
+}  // namespace lr

@@ -1,0 +1,55 @@
+#pragma once
+// Handles that know when their object is gone. Anything held across frames (a
+// tween's target, a routine's host, a service callback's receiver) is a Weak<T>:
+// a late use finds null instead of freed memory.
+#include <cstdint>
+
+namespace lr {
+
+/// Base of everything a Weak<> may point at. Each instance owns a slot whose
+/// generation changes when the instance dies.
+class Entity {
+public:
+    Entity();
+    virtual ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    std::uint32_t slotIndex() const { return slot_; }
+    std::uint32_t slotGeneration() const { return gen_; }
+    /// True while the slot still belongs to (slot, gen).
+    static bool alive(std::uint32_t slot, std::uint32_t gen);
+
+private:
+    std::uint32_t slot_;
+    std::uint32_t gen_;
+};
+
+template <class T>
+class Weak {
+public:
+    Weak() = default;
+    Weak(T* p) {  // NOLINT: implicit on purpose, handles are taken everywhere
+        if (p) {
+            ptr_ = p;
+            slot_ = p->slotIndex();
+            gen_ = p->slotGeneration();
+        }
+    }
+    T* get() const { return ptr_ && Entity::alive(slot_, gen_) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    /// True when this handle was never set or was reset (not merely dead).
+    bool empty() const { return ptr_ == nullptr; }
+    void reset() { *this = Weak(); }
+    bool operator==(const Weak& o) const { return get() == o.get(); }
+    bool is(const T* p) const { return get() == p && p != nullptr; }
+
+private:
+    T* ptr_ = nullptr;
+    std::uint32_t slot_ = 0;
+    std::uint32_t gen_ = 0;
+};
+
+}  // namespace lr

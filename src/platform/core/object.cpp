@@ -1,0 +1,385 @@
+#include "platform/core/object.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/euler_angles.hpp>
+
+#include <array>
+#include <cmath>
+
+namespace lr {
+namespace {
+
+constexpr float kDeg = 3.14159265358979323846f / 180.f;
+
+bool nearlyIdentity(const Quat& q) { return std::abs(std::abs(q.w) - 1.f) < 1e-6f; }
+
+float safeDiv(float a, float b) { return b == 0.f ? 0.f : a / b; }
+
+// World position, rotation and scale of a transform, folded from the root down.
+struct TRS {
+    Vec3 pos{0};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1};
+};
+
+TRS worldTRS(const Transform* t) {
+    std::array<const Transform*, 64> chain{};
+    std::size_t n = 0;
+    for (; t && n < chain.size(); t = t->parent()) chain[n++] = t;
+    TRS w;
+    while (n > 0) {
+        const Transform* c = chain[--n];
+        w.pos = w.pos + w.rot * (w.scale * c->localPosition());
+        w.rot = w.rot * c->localRotation();
+        w.scale = w.scale * c->localScale();
+    }
+    return w;
+}
+
+Vec3 inverseOf(const TRS& w, const Vec3& world) {
+    const Vec3 d = glm::inverse(w.rot) * (world - w.pos);
+    return {safeDiv(d.x, w.scale.x), safeDiv(d.y, w.scale.y), safeDiv(d.z, w.scale.z)};
+}
+
+}  // namespace
+
+float wrapDegrees(float a) {
+    if (!std::isfinite(a)) return 0.f;
+    float r = std::fmod(a, 360.f);
+    if (r < 0) r += 360.f;
+    if (r >= 360.f) r -= 360.f;
+    return r;
+}
+
+Quat quatFromEuler(const Vec3& e) {
+    const Quat qy = glm::angleAxis(e.y * kDeg, Vec3(0, 1, 0));
+    const Quat qx = glm::angleAxis(e.x * kDeg, Vec3(1, 0, 0));
+    const Quat qz = glm::angleAxis(e.z * kDeg, Vec3(0, 0, 1));
+    return glm::normalize(qy * qx * qz);
+}
+
+Vec3 eulerFromQuat(const Quat& q) {
+    float y = 0, x = 0, z = 0;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
+    return {wrapDegrees(x / kDeg), wrapDegrees(y / kDeg), wrapDegrees(z / kDeg)};
+}
+
+// ---- Transform ----
+
+Transform* Transform::parent() const {
+    Object* p = owner_->parent();
+    return p ? &p->transform : nullptr;
+}
+
+Vec3 Transform::position() const { return worldTRS(this).pos; }
+
+void Transform::setPosition(const Vec3& p) {
+    const Transform* par = parent();
+    localPos_ = par ? inverseOf(worldTRS(par), p) : p;
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+    localRot_ = glm::normalize(q);
+    localEuler_ = eulerFromQuat(localRot_);
+}
+
+void Transform::setLocalEulerAngles(const Vec3& e) {
+    localEuler_ = e;
+    localRot_ = quatFromEuler(e);
+}
+
+Quat Transform::rotation() const { return worldTRS(this).rot; }
+
+void Transform::setRotation(const Quat& q) {
+    const Transform* par = parent();
+    setLocalRotation(par ? glm::inverse(worldTRS(par).rot) * q : q);
+}
+
+Vec3 Transform::eulerAngles() const {
+    const Transform* par = parent();
+    if (!par || nearlyIdentity(worldTRS(par).rot)) return localEulerAngles();
+    return eulerFromQuat(rotation());
+}
+
+void Transform::setEulerAngles(const Vec3& e) {
+    const Transform* par = parent();
+    if (!par || nearlyIdentity(worldTRS(par).rot)) {
+        setLocalEulerAngles(e);
+        return;
+    }
+    setRotation(quatFromEuler(e));
+}
+
+Vec3 Transform::lossyScale() const { return worldTRS(this).scale; }
+
+void Transform::translate(const Vec3& d, Space space) {
+    if (space == Space::World) {
+        setPosition(position() + d);
+    } else {
+        localPos_ += localRot_ * d;
+    }
+}
+
+void Transform::rotate(const Vec3& e, Space space) {
+    const Quat next = space == Space::Self ? localRot_ * quatFromEuler(e) : quatFromEuler(e) * localRot_;
+    // Keep authored angles when simply adding them describes the same rotation
+    // (turning about one axis, the common case); otherwise read them back.
+    const Vec3 summed = localEuler_ + e;
+    localRot_ = glm::normalize(next);
+    if (std::abs(glm::dot(quatFromEuler(summed), localRot_)) > 0.999999f)
+        localEuler_ = {wrapDegrees(summed.x), wrapDegrees(summed.y), wrapDegrees(summed.z)};
+    else
+        localEuler_ = eulerFromQuat(localRot_);
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    const TRS w = worldTRS(this);
+    return w.pos + w.rot * (w.scale * local);
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    return inverseOf(worldTRS(this), world);
+}
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform; }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy_ && !owner_->constructing_;
+}
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!owner_->activeInHierarchy_ || owner_->constructing_ || !awoken_) return;
+    if (on) {
+        if (!enableCalled_) {
+            enableCalled_ = true;
+            onEnable();
+        }
+        Engine::current().startsPending_ = true;
+    } else if (enableCalled_) {
+        enableCalled_ = false;
+        onDisable();
+    }
+}
+
+RoutineId Component::startRoutine(Routine r) { return Engine::current().startRoutine(*this, std::move(r)); }
+void Component::stopRoutine(RoutineId id) { Engine::current().stopRoutine(id); }
+void Component::stopAllRoutines() { Engine::current().stopRoutinesOf(*this); }
+
+// ---- Object ----
+
+Object& Object::create(std::string name, Object* parent, bool active) {
+    auto* o = new Object();
+    o->name = std::move(name);
+    o->activeSelf_ = active;
+    o->parent_ = parent;
+    if (parent) parent->children_.push_back(o);
+    Engine& e = Engine::current();
+    e.registerObject(o);
+    o->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+    if (e.constructionDepth_ > 0) {
+        o->constructing_ = true;
+        e.pendingActivation_.push_back(o);
+    }
+    return *o;
+}
+
+Object::~Object() = default;
+
+void Object::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    raw->priority_ = raw->executionPriority();
+    components_.push_back(std::move(c));
+    Engine& e = Engine::current();
+    e.registerComponent(raw);
+    if (constructing_) return;  // the scope's close runs its hooks
+    if (e.constructionDepth_ > 0) {
+        e.pendingAwake_.push_back(raw);
+        return;
+    }
+    if (activeInHierarchy_) {
+        raw->awoken_ = true;
+        raw->awake();
+        if (raw->enabled_ && activeInHierarchy_ && !raw->enableCalled_) {
+            raw->enableCalled_ = true;
+            raw->onEnable();
+        }
+        e.startsPending_ = true;
+    }
+}
+
+void Object::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    propagateActive(!parent_ || parent_->activeInHierarchy_);
+}
+
+void Object::propagateActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) {
+        if (!constructing_) activateHooks();
+    } else {
+        Engine::current().stopRoutinesOfObject(*this);
+        if (!constructing_) deactivateHooks();
+    }
+    // Index loop: a hook may add children.
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->propagateActive(activeInHierarchy_);
+}
+
+void Object::activateHooks() {
+    for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyPending_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (c->enabled_ && !c->enableCalled_ && activeInHierarchy_) {
+            c->enableCalled_ = true;
+            c->onEnable();
+        }
+    }
+    Engine::current().startsPending_ = true;
+}
+
+void Object::deactivateHooks() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->onDisable();
+        }
+    }
+}
+
+void Object::setParent(Object* p, bool worldPositionStays) {
+    if (p == parent_) return;
+    for (Object* a = p; a; a = a->parent_) {
+        if (a == this) {
+            Log::info("setParent: '{}' cannot become a child of its own descendant '{}'", name, p->name);
+            return;
+        }
+    }
+    const Vec3 wPos = transform.position();
+    const Quat wRot = transform.rotation();
+    const Vec3 wEuler = transform.eulerAngles();
+    const Vec3 wScale = transform.lossyScale();
+
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+
+    if (worldPositionStays) {
+        transform.setPosition(wPos);
+        transform.setRotation(wRot);
+        if (!p || nearlyIdentity(p->transform.rotation())) transform.setLocalEulerAngles(wEuler);
+        const Vec3 ps = p ? p->transform.lossyScale() : Vec3(1);
+        // A zero parent scale cannot be undone; keep the local scale rather than divide.
+        transform.setLocalScale({ps.x == 0 ? transform.localScale().x : wScale.x / ps.x,
+                                 ps.y == 0 ? transform.localScale().y : wScale.y / ps.y,
+                                 ps.z == 0 ? transform.localScale().z : wScale.z / ps.z});
+    }
+    propagateActive(!p || p->activeInHierarchy_);
+}
+
+Object* Object::find(std::string_view childName) const {
+    for (Object* c : children_) {
+        if (c->name == childName) return c;
+        if (Object* f = c->find(childName)) return f;
+    }
+    return nullptr;
+}
+
+void Object::destroy(float delaySeconds) {
+    Engine& e = Engine::current();
+    if (delaySeconds > 0) {
+        e.delayed_.push_back({Weak<Object>(this), e.frameTime() + delaySeconds});
+        return;
+    }
+    e.markDestroy(*this);
+}
+
+void Object::dontDestroyOnLoad() {
+    if (parent_) {
+        Log::info("dontDestroyOnLoad only works for root objects ('{}' has a parent); keeping its root", name);
+        root().persistentRoot_ = true;
+        return;
+    }
+    persistentRoot_ = true;
+}
+
+bool Object::persistent() const {
+    const Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->persistentRoot_;
+}
+
+Object& Object::root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+std::string Object::path() const {
+    std::string segment = name;
+    int k = 0;
+    if (parent_) {
+        for (Object* s : parent_->children_) {
+            if (s == this) break;
+            if (s->name == name) ++k;
+        }
+    } else {
+        for (Object* s : Engine::current().objects()) {
+            if (s == this) break;
+            if (s && !s->parent_ && s->name == name && s->persistentRoot_ == persistentRoot_) ++k;
+        }
+    }
+    if (k > 0) segment += "[" + std::to_string(k) + "]";
+    return parent_ ? parent_->path() + "/" + segment : segment;
+}
+
+// ---- ConstructionScope ----
+
+ConstructionScope::ConstructionScope() { ++Engine::current().constructionDepth_; }
+
+ConstructionScope::~ConstructionScope() {
+    Engine& e = Engine::current();
+    if (--e.constructionDepth_ > 0) return;
+    // Hooks may open new scopes and create more objects; drain until quiet.
+    while (!e.pendingActivation_.empty() || !e.pendingAwake_.empty()) {
+        auto objs = std::move(e.pendingActivation_);
+        e.pendingActivation_.clear();
+        for (Object* o : objs) o->constructing_ = false;
+        for (Object* o : objs)
+            if (o->activeInHierarchy_ && !o->destroyPending_) o->activateHooks();
+        auto comps = std::move(e.pendingAwake_);
+        e.pendingAwake_.clear();
+        for (Component* c : comps) {
+            Object& o = c->gameObject();
+            if (!o.activeInHierarchy_ || c->destroyPending_) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+            if (c->enabled_ && !c->enableCalled_ && o.activeInHierarchy_) {
+                c->enableCalled_ = true;
+                c->onEnable();
+            }
+        }
+        e.startsPending_ = true;
+    }
+}
+
+}  // namespace lr

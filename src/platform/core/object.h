@@ -1,0 +1,264 @@
+#pragma once
+// Scene objects, their transforms and components, and the lifecycle hooks.
+//
+// Lifecycle (enforced by Engine):
+//  - awake: once, when the object is first active in the hierarchy (at creation if
+//    created active, else at its first activation); then onEnable.
+//  - onEnable / onDisable: at every activation / deactivation in the hierarchy, and
+//    when the component itself is enabled / disabled; onDisable also at unload.
+//  - start: once, before the component's first fixedUpdate or update.
+//  - each frame: update, then routines and tweens advance, then lateUpdate.
+//  - each physics step: fixedUpdate, then contacts (onTriggerEnter, onCollisionEnter).
+//  - onDestroy: at the end of the frame the object (or component) was destroyed in.
+//  Order between components is (executionPriority, creation order).
+//  Objects created inside a ConstructionScope get their awake/onEnable when the
+//  outermost scope closes, so a factory can add every component first.
+#include "platform/core/handle.h"
+#include "platform/core/routine.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lr {
+
+class Object;
+class Component;
+class Collider;
+struct Collision;
+class Engine;
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+
+/// Euler angles in degrees, applied z, then x, then y.
+Quat quatFromEuler(const Vec3& degrees);
+/// Euler angles in degrees, each in [0, 360), of a rotation.
+Vec3 eulerFromQuat(const Quat& q);
+/// Wraps an angle in degrees into [0, 360).
+float wrapDegrees(float a);
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(&owner) {}
+
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(const Vec3& p) { localPos_ = p; }
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+
+    Quat localRotation() const { return localRot_; }
+    void setLocalRotation(const Quat& q);
+    /// The authored local Euler angles (degrees), not a read-back from the quaternion.
+    Vec3 localEulerAngles() const { return localEuler_; }
+    void setLocalEulerAngles(const Vec3& e);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    /// World Euler angles; equal to the authored local angles when no ancestor rotates.
+    Vec3 eulerAngles() const;
+    void setEulerAngles(const Vec3& e);
+
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    /// Product of the scales down the chain.
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+    /// Moves by d, in the object's own axes (Self) or the world's.
+    void translate(const Vec3& d, Space space = Space::Self);
+    /// Adds Euler degrees to the authored angles (Self) or pre-multiplies (World).
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    Vec3 transformPoint(const Vec3& local) const;
+    /// World to local; a zero scale on any axis maps that axis to 0, never NaN.
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+
+    Object& gameObject() const { return *owner_; }
+    Transform* parent() const;
+
+private:
+    Object* owner_;
+    Vec3 localPos_{0};
+    Quat localRot_{1, 0, 0, 0};
+    Vec3 localEuler_{0};
+    Vec3 localScale_{1};
+};
+
+class Component : public Entity {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Object& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    template <class T>
+    T* getComponent() const;
+
+    /// Lower runs first among components of any object; ties keep creation order.
+    virtual int executionPriority() const { return 0; }
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onCollisionEnter(const Collision& /*c*/) {}
+
+    /// Starts a routine on this host; does nothing (and logs) if the host object is
+    /// inactive. Runs it at once up to its first wait.
+    RoutineId startRoutine(Routine r);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    /// The class name the developer panel and driver show; set by registration.
+    virtual std::string_view typeName() const { return "Component"; }
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class ConstructionScope;
+    Object* owner_ = nullptr;
+    std::uint64_t seq_ = 0;
+    int priority_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    bool destroyPending_ = false;
+};
+
+class Object final : public Entity {
+public:
+    /// Creates an object (active by default) at the end of parent's children; its
+    /// transform is local to the parent.
+    static Object& create(std::string name, Object* parent = nullptr, bool active = true);
+    ~Object() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    Transform transform{*this};
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    Object* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    void setParent(Object* p, bool worldPositionStays = true);
+    /// First descendant (depth-first, in child order) with the name, or null.
+    Object* find(std::string_view childName) const;
+
+    template <class T, class... A>
+    T& addComponent(A&&... args) {
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        for (auto* ch : children_) ch->getComponentsInChildren(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Destroys at the end of this frame, or after delay seconds of scaled time.
+    /// Children die with their parent.
+    void destroy(float delaySeconds = 0);
+    bool destroyPending() const { return destroyPending_; }
+    /// Keeps this root object (and its children) across scene loads.
+    void dontDestroyOnLoad();
+    bool persistent() const;
+    Object& root();
+    std::uint64_t creationOrder() const { return seq_; }
+    /// The path of names from the root, joined by "/", with "[k]" among same-named siblings.
+    std::string path() const;
+
+private:
+    friend class Engine;
+    friend class Component;
+    friend class ConstructionScope;
+    Object() = default;
+    void attach(std::unique_ptr<Component> c);
+    void propagateActive(bool parentActive);
+    void activateHooks();
+    void deactivateHooks();
+
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t seq_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool constructing_ = false;
+    bool persistentRoot_ = false;
+    bool destroyPending_ = false;
+};
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+/// While one is open, new objects hold back their awake/onEnable until the outermost
+/// scope closes; scene builders and template factories open one.
+class ConstructionScope {
+public:
+    ConstructionScope();
+    ~ConstructionScope();
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+};
+
+/// Publishes a controller in its class-wide reference.
+template <class T>
+void publishInstance(T*& slot, T* self) {
+    slot = self;
+}
+/// Clears a class-wide reference on destroy, only if it still names this object.
+template <class T>
+void unpublishInstance(T*& slot, const T* self) {
+    if (slot == self) slot = nullptr;
+}
+
+}  // namespace lr
