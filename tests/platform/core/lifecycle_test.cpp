@@ -1,0 +1,170 @@
+#include "support/world.h"
+
+#include <string>
+#include <vector>
+
+namespace lr {
+namespace {
+
+using test::WorldTest;
+
+std::vector<std::string> g_calls;
+
+struct Recorder : Component {
+    explicit Recorder(std::string tag, int priority = 0) : tag_(std::move(tag)), priority_(priority) {}
+    int executionPriority() const override { return priority_; }
+    void awake() override { g_calls.push_back(tag_ + ".awake"); }
+    void onEnable() override { g_calls.push_back(tag_ + ".enable"); }
+    void start() override { g_calls.push_back(tag_ + ".start"); }
+    void update() override { g_calls.push_back(tag_ + ".update"); }
+    void lateUpdate() override { g_calls.push_back(tag_ + ".late"); }
+    void fixedUpdate() override { g_calls.push_back(tag_ + ".fixed"); }
+    void onDisable() override { g_calls.push_back(tag_ + ".disable"); }
+    void onDestroy() override { g_calls.push_back(tag_ + ".destroy"); }
+    std::string tag_;
+    int priority_;
+};
+
+class Lifecycle : public WorldTest {
+protected:
+    Lifecycle() { g_calls.clear(); }
+    std::vector<std::string> take() { return std::exchange(g_calls, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(Lifecycle, HooksOfOneFrameComeInEngineOrder) {
+    Object::create("a").addComponent<Recorder>("a");
+    EXPECT_EQ(take(), (Calls{"a.awake", "a.enable"}));
+    engine.tick(Engine::kFixedStep);
+    EXPECT_EQ(take(), (Calls{"a.start", "a.fixed", "a.update", "a.late"}));
+}
+
+TEST_F(Lifecycle, ScopeHoldsBackAwakeUntilEveryComponentIsThere) {
+    {
+        ConstructionScope scope;
+        auto& o = Object::create("a");
+        o.addComponent<Recorder>("first");
+        EXPECT_TRUE(take().empty());
+        o.addComponent<Recorder>("second");
+    }
+    EXPECT_EQ(take(), (Calls{"first.awake", "first.enable", "second.awake", "second.enable"}));
+}
+
+TEST_F(Lifecycle, ObjectCreatedInactiveWakesAtFirstActivationAndEnablesEveryTime) {
+    auto& o = Object::create("a", nullptr, false);
+    o.addComponent<Recorder>("a");
+    frames(2);
+    EXPECT_TRUE(take().empty());
+    o.setActive(true);
+    EXPECT_EQ(take(), (Calls{"a.awake", "a.enable"}));
+    o.setActive(false);
+    o.setActive(true);
+    EXPECT_EQ(take(), (Calls{"a.disable", "a.enable"}));
+}
+
+TEST_F(Lifecycle, InactiveParentSilencesChildrenAndDisabledComponents) {
+    auto& parent = Object::create("p");
+    auto& child = Object::create("c", &parent);
+    child.addComponent<Recorder>("c");
+    auto& other = Object::create("o").addComponent<Recorder>("o");
+    engine.tick(Engine::kFixedStep);
+    take();
+    parent.setActive(false);
+    other.setEnabled(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(take(), (Calls{"c.disable", "o.disable"}));
+    frames(3);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(Lifecycle, StartWaitsForEnableAndRunsByPriority) {
+    Object::create("late").addComponent<Recorder>("late", 0);
+    auto& early = Object::create("early").addComponent<Recorder>("early", -10);
+    auto& off = Object::create("off").addComponent<Recorder>("off");
+    off.setEnabled(false);
+    take();
+    engine.tick(Engine::kFixedStep);
+    const Calls first = take();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "early.start");
+    EXPECT_EQ(first[1], "late.start");
+    EXPECT_EQ(std::count(first.begin(), first.end(), "off.start"), 0);
+    off.setEnabled(true);
+    engine.tick(Engine::kFixedStep);
+    const Calls second = take();
+    EXPECT_EQ(second.front(), "off.enable");
+    EXPECT_EQ(std::count(second.begin(), second.end(), "off.start"), 1);
+    (void)early;
+}
+
+TEST_F(Lifecycle, DestroyWaitsForTheFrameEndAndTakesChildren) {
+    auto& parent = Object::create("p");
+    parent.addComponent<Recorder>("p");
+    auto& child = Object::create("c", &parent);
+    child.addComponent<Recorder>("c");
+    Weak<Object> wp(&parent), wc(&child);
+    engine.tick(Engine::kFixedStep);
+    take();
+    parent.destroy();
+    EXPECT_TRUE(wp);  // still there until the frame ends
+    engine.tick(Engine::kFixedStep);
+    EXPECT_FALSE(wp);
+    EXPECT_FALSE(wc);
+    const Calls c = take();
+    EXPECT_NE(std::find(c.begin(), c.end(), "p.destroy"), c.end());
+    EXPECT_NE(std::find(c.begin(), c.end(), "c.destroy"), c.end());
+    EXPECT_LT(std::find(c.begin(), c.end(), "c.disable"), std::find(c.begin(), c.end(), "c.destroy"));
+}
+
+TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
+    auto& o = Object::create("boom");
+    Weak<Object> w(&o);
+    o.destroy(1.0f);
+    advance(0.9);
+    EXPECT_TRUE(w);
+    engine.setTimeScale(0);
+    advance(5);
+    EXPECT_TRUE(w);
+    engine.setTimeScale(1);
+    advance(0.2);
+    EXPECT_FALSE(w);
+}
+
+struct Published : Component {
+    static inline Published* instance = nullptr;
+    void awake() override { publishInstance(instance, this); }
+    void onDestroy() override { unpublishInstance(instance, this); }
+};
+
+TEST_F(Lifecycle, ClassWideInstanceClearsOnlyForItsOwnObject) {
+    auto& first = Object::create("first");
+    first.addComponent<Published>();
+    auto& second = Object::create("second");
+    auto& p2 = second.addComponent<Published>();
+    ASSERT_EQ(Published::instance, &p2);
+    first.destroy();
+    engine.tick(Engine::kFixedStep);
+    EXPECT_EQ(Published::instance, &p2);
+    second.destroy();
+    engine.tick(Engine::kFixedStep);
+    EXPECT_EQ(Published::instance, nullptr);
+}
+
+struct SelfDestroying : Component {
+    void update() override {
+        gameObject().destroy();
+        Object::create("spawned");
+    }
+};
+
+TEST_F(Lifecycle, ChangesDuringAPassAreSafe) {
+    for (int i = 0; i < 20; ++i) Object::create("x").addComponent<SelfDestroying>();
+    frames(3);
+    EXPECT_TRUE(engine.findAll("x").empty());
+    EXPECT_EQ(engine.findAll("spawned").size(), 20u);
+}
+
+}  // namespace
+}  // namespace lr

@@ -1,0 +1,106 @@
+#include "support/world.h"
+
+#include <cmath>
+
+namespace lr {
+namespace {
+
+using test::WorldTest;
+
+void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public WorldTest {};
+
+TEST_F(TransformTest, EulerAnglesApplyZThenXThenY) {
+    struct Case {
+        Vec3 euler;
+        Vec3 in;
+        Vec3 out;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},     // turning right about y sends forward to the right
+        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},    // pitching about x sends forward down
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},     // rolling about z sends right up
+        {{90, 90, 0}, {1, 0, 0}, {0, 0, -1}},   // x first, then y
+        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},    // z first: right goes up, then y leaves it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
+        expectNear(quatFromEuler(c.euler) * c.in, c.out);
+    }
+}
+
+TEST_F(TransformTest, AuthoredAnglesSurviveGimbalLock) {
+    auto& o = Object::create("o");
+    o.transform.setLocalEulerAngles({270, 40, 10});
+    expectNear(o.transform.localEulerAngles(), {270, 40, 10});
+    expectNear(o.transform.eulerAngles(), {270, 40, 10});
+    o.transform.rotate({0, 0, 5});
+    expectNear(o.transform.localEulerAngles(), {270, 40, 15});
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldTransform) {
+    auto& parent = Object::create("p");
+    parent.transform.setPosition({10, 0, 5});
+    parent.transform.setLocalEulerAngles({0, 90, 0});
+    parent.transform.setLocalScale({2, 2, 2});
+    auto& o = Object::create("o");
+    o.transform.setPosition({10, 0, 9});
+    o.transform.setLocalEulerAngles({0, 90, 0});
+    o.setParent(&parent);
+    expectNear(o.transform.position(), {10, 0, 9});
+    expectNear(o.transform.localPosition(), {-2, 0, 0});  // parent's frame is turned and doubled
+    expectNear(o.transform.lossyScale(), {1, 1, 1});
+    expectNear(o.transform.localScale(), {0.5f, 0.5f, 0.5f});
+    o.setParent(nullptr);
+    expectNear(o.transform.position(), {10, 0, 9});
+    expectNear(o.transform.eulerAngles(), {0, 90, 0});
+}
+
+TEST_F(TransformTest, ChildrenInheritScale) {
+    auto& track = Object::create("track");
+    track.transform.setLocalScale({1, 1, 400});
+    auto& train = Object::create("train", &track);
+    train.transform.setLocalPosition({0, 0, 0.5f});
+    expectNear(train.transform.position(), {0, 0, 200});
+}
+
+TEST_F(TransformTest, ZeroScaleNeverGivesNaN) {
+    auto& parent = Object::create("p");
+    parent.transform.setLocalScale({0, 0, 0});
+    auto& o = Object::create("o");
+    o.transform.setPosition({3, 4, 5});
+    o.setParent(&parent);
+    for (float v : {o.transform.localPosition().x, o.transform.localScale().x, o.transform.position().x})
+        EXPECT_FALSE(std::isnan(v));
+    o.transform.setPosition({1, 1, 1});
+    EXPECT_FALSE(std::isnan(o.transform.localPosition().y));
+}
+
+TEST_F(TransformTest, CreateAsChildTakesTheTransformAsLocal) {
+    auto& parent = Object::create("p");
+    parent.transform.setPosition({5, 0, 0});
+    auto& c = Object::create("c", &parent);
+    c.transform.setLocalPosition({1, 0, 0});
+    expectNear(c.transform.position(), {6, 0, 0});
+    EXPECT_EQ(parent.child(0), &c);
+}
+
+TEST_F(TransformTest, PathsNameSameNamedSiblingsByIndex) {
+    auto& root = Object::create("Canvas");
+    Object::create("Button", &root);
+    auto& second = Object::create("Button", &root);
+    auto& deep = Object::create("Label", &second);
+    auto& keep = Object::create("Canvas");
+    keep.dontDestroyOnLoad();
+    EXPECT_EQ(second.path(), "Canvas/Button[1]");
+    EXPECT_EQ(deep.path(), "Canvas/Button[1]/Label");
+    EXPECT_EQ(keep.path(), "Canvas");  // kept objects have their own roots
+}
+
+}  // namespace
+}  // namespace lr
