@@ -18,6 +18,7 @@ TEST_F(ServiceQueueTest, DeliversOnLaterFramesInOrderAndDropsGoneReceivers) {
     EXPECT_EQ(got, (std::vector<int>{1, 2}));
     ServiceQueue::post(Weak<Component>(&host), [&] { got.push_back(4); });
     host.gameObject().destroy();
+    engine.flushDestroyed();
     engine.setTimeScale(0);  // service latency runs on real time
     advance(0.6);
     EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
