@@ -1,0 +1,63 @@
+#pragma once
+// Draws a DrawList on any SDL_Renderer: the window's and the software one share it.
+// Private to render/ and app/; game code never sees SDL.
+#include "platform/render/draw_list.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lr::detail {
+
+/// Where the 1080 x 1920 reference screen sits in a w x h pixel target.
+struct Letterbox {
+    float scale = 1, offsetX = 0, offsetY = 0;
+    int width = 0, height = 0;
+    static Letterbox fit(int w, int h);
+    /// Pixel to reference units (for pointer input).
+    float refX(float px) const { return (px - offsetX) / scale; }
+    float refY(float py) const { return (py - offsetY) / scale; }
+};
+
+class SdlDrawer {
+public:
+    static constexpr std::size_t kMaxCachedTexts = 256;
+    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    explicit SdlDrawer(SDL_Renderer* r);
+    ~SdlDrawer();
+    SdlDrawer(const SdlDrawer&) = delete;
+    SdlDrawer& operator=(const SdlDrawer&) = delete;
+
+    /// Draws over the whole target: black bars, then the list inside the letterbox.
+    void draw(const DrawList& dl, int targetW, int targetH);
+    std::size_t cachedTexts() const { return texts_.size(); }
+
+private:
+    struct TextTex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::list<std::string>::iterator lru;
+    };
+    TTF_Font* font(int px);
+    TextTex* text(const std::string& s, int px);
+    void quad(const float* p, const Rgba& c);
+    void drawText(const DrawCmd& c, const std::string& s);
+
+    SDL_Renderer* r_;
+    Letterbox box_;
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, TextTex> texts_;
+    std::list<std::string> lru_;  // most recent at the front
+    std::string key_;
+    SDL_Vertex verts_[4]{};
+    bool fontWarned_ = false;
+};
+
+}  // namespace lr::detail

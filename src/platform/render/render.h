@@ -1,0 +1,207 @@
+#pragma once
+// What the world looks like: cameras, lights, fog and ambient colours, stand-in
+// visuals with their materials, effects and animators, and the frame's draw list.
+//
+// There is no art yet, so every object that should be seen carries a Visual: a
+// coloured, labelled box. The main camera projects the boxes with a perspective of
+// its field of view; the far clip plane culls what lies beyond it (the game's frozen
+// state sets it to 1 so almost nothing is drawn behind its panels).
+#include "platform/core/object.h"
+#include "platform/render/draw_list.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lr {
+
+/// The camera that draws the world. y is up; the camera looks along its own +z.
+class Camera : public Component {
+public:
+    Camera();
+    ~Camera() override;
+
+    /// Vertical field of view in degrees; bad values are logged and replaced by 60.
+    float fieldOfView() const { return fieldOfView_; }
+    void setFieldOfView(float degrees);
+    /// Distance in world units past which nothing is drawn.
+    float farClipPlane() const { return farClipPlane_; }
+    void setFarClipPlane(float distance);
+    float nearClipPlane() const { return nearClipPlane_; }
+    void setNearClipPlane(float distance);
+    Rgba backgroundColor{0.19f, 0.30f, 0.47f, 1};
+
+    /// The first camera, in creation order, that is enabled on an active object; or null.
+    static Camera* main();
+
+    std::string_view typeName() const override { return "Camera"; }
+
+private:
+    float fieldOfView_ = 60;
+    float farClipPlane_ = 1000;
+    float nearClipPlane_ = 0.3f;
+};
+
+/// A directional light; its colour times intensity shades every visual.
+class Light : public Component {
+public:
+    Light();
+    ~Light() override;
+    Rgba color{1, 1, 1, 1};
+    float intensity = 1;
+    /// The first enabled light on an active object (the scene's sun); or null.
+    static Light* sun();
+    std::string_view typeName() const override { return "Light"; }
+};
+
+/// Scene-wide render values; class-wide, so they live for the process.
+struct RenderSettings {
+    static inline Rgba fogColor{0.5f, 0.5f, 0.5f, 1};
+    static inline bool fogEnabled = false;
+    /// Linear fog: no tint nearer than fogStart, full fogColor at fogEnd (world units).
+    static inline float fogStart = 20;
+    static inline float fogEnd = 200;
+    static inline Rgba ambientLight{0.5f, 0.5f, 0.5f, 1};
+    /// Restores the start values (tests).
+    static void reset();
+};
+
+/// Float properties and texture offsets by name, as a shader would read them.
+class Material {
+public:
+    std::string name;
+    /// The named float, or fallback when it was never set.
+    float getFloat(const std::string& property, float fallback = 0) const;
+    void setFloat(const std::string& property, float value);
+    bool hasFloat(const std::string& property) const;
+    Vec2 getTextureOffset(const std::string& texture) const;
+    void setTextureOffset(const std::string& texture, Vec2 offset);
+
+private:
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, Vec2, std::less<>> offsets_;
+};
+
+enum class VisualShape : std::uint8_t {
+    Box,   // top face and a darker front face, so height reads
+    Flat,  // top face only (road, lane marks, decals)
+};
+
+/// What an object looks like until the art exists: a box of `size` (times the
+/// object's scale) centred on the object, in `color`, with `label` written on it.
+/// The material's "_DissolveAmount" fades it out (0 shown, 1 gone).
+class Visual : public Component {
+public:
+    Visual();
+    ~Visual() override;
+    Rgba color{0.8f, 0.8f, 0.8f, 1};
+    Vec3 size{1, 1, 1};
+    std::string label;
+    VisualShape shape = VisualShape::Box;
+    Material material;
+    std::string_view typeName() const override { return "Visual"; }
+    /// Every live visual in creation order (the draw list walks these).
+    static const std::vector<Visual*>& all();
+};
+
+/// A particle-like effect: plays from its start whenever its object is activated
+/// again (the game replays effects by deactivating and re-activating them).
+class Effect : public Component {
+public:
+    /// Seconds of scaled time one play lasts.
+    float duration = 1;
+    bool loop = false;
+    bool isPlaying() const;
+    /// Seconds of scaled time since the current play began.
+    float time() const { return time_; }
+    void restart() { time_ = 0; }
+
+    void onEnable() override { time_ = 0; }
+    void update() override;
+    std::string_view typeName() const override { return "Effect"; }
+
+private:
+    float time_ = 0;
+};
+
+/// Animation states by name, each with a length in seconds; events at normalised
+/// times call handlers by name. Advances in update() by scaled frame time x speed.
+/// Enabling it (or activating its object) replays the first state from its start.
+class Animator : public Component {
+public:
+    /// Adds (or replaces) a state; the first one added is the default.
+    void addState(const std::string& name, float lengthSeconds, bool loop = false);
+    /// An event in a state at a normalised time (0 .. 1) calling the named handler.
+    void addEvent(const std::string& state, float normalizedTime, const std::string& handler);
+    /// Registers what an event name calls; with an owner the handler dies with it.
+    void setHandler(const std::string& name, std::function<void()> fn, Component* owner = nullptr);
+
+    /// Jumps to a state at a normalised time; events are raised only by advancing.
+    void play(const std::string& state, float normalizedTime = 0);
+    float speed = 1;
+    /// The current state's name, or empty before any state exists.
+    const std::string& currentState() const;
+    float normalizedTime() const { return normalized_; }
+    /// Length in seconds of the first state (the default clip), 0 without states.
+    float firstClipLength() const;
+    float stateLength(const std::string& state) const;
+    bool hasState(const std::string& state) const;
+
+    void onEnable() override;
+    void update() override;
+    std::string_view typeName() const override { return "Animator"; }
+
+    /// Advances by dt seconds (what update does with the scaled frame time).
+    void advance(float dt);
+
+private:
+    struct Event {
+        float at;
+        std::string handler;
+    };
+    struct State {
+        std::string name;
+        float length = 1;
+        bool loop = false;
+        std::vector<Event> events;
+    };
+    struct Handler {
+        std::function<void()> fn;
+        Weak<Component> owner;
+        bool owned = false;
+        bool warned = false;
+    };
+    State* find(const std::string& name);
+    const State* find(const std::string& name) const;
+    void raise(const Event& e);
+    void raiseBetween(const State& s, float from, float to, bool inclusiveFrom);
+
+    std::vector<State> states_;
+    std::map<std::string, Handler, std::less<>> handlers_;
+    std::vector<std::string> warnedMissing_;
+    int current_ = -1;
+    float normalized_ = 0;
+    bool fromInclusive_ = true;
+    std::uint64_t playGeneration_ = 0;
+};
+
+/// Builds this frame's world (through the main camera) and then the UI. Reuses dl's
+/// buffers; a warm frame allocates nothing beyond them.
+void buildDrawList(DrawList& dl);
+/// Only the world part: clear with the camera's background, then the visuals.
+void buildWorldDrawList(DrawList& dl);
+
+/// Where a world point lands on the screen, in reference units, and its depth.
+struct Projected {
+    float x = 0, y = 0;
+    float depth = 0;
+    bool visible = false;  // in front of the near plane and not past the far clip
+};
+/// Projects a world point through a camera onto the 1080 x 1920 reference screen.
+Projected projectPoint(const Camera& cam, const Vec3& world);
+
+/// The colour a surface of colour c at the given depth shows after light and fog.
+Rgba shadeColor(const Rgba& c, float depth);
+
+}  // namespace lr
