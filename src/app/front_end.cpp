@@ -1,12 +1,22 @@
 #include "app/front_end.h"
 
+#include "app/driver.h"
+#include "app/reflected_classes.h"
+#include "app/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#if __has_include("platform/prefs/prefs.h")
+#include "platform/prefs/prefs.h"
+#define LR_FRONT_END_HAS_PREFS 1  // until the store lands everywhere
+#endif
 #include "scenes/scenes.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 
 namespace lr {
 namespace {
@@ -16,6 +26,29 @@ bool parseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int) { g_stopSignal = 1; }
+
+// Headless: frames of one physics step of real time, as fast as the CPU allows, until
+// the game quits or the process is asked to stop (the store still flushes then).
+void runHeadless(Engine& engine) {
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    while (!Application::quitRequested() && !g_stopSignal) engine.tick(Engine::kFixedStep);
+}
+
+int openWindow(Engine& engine, const FrontEndOptions& opts) {
+#if __has_include("app/window_loop.cpp")  // until the window lands everywhere
+    return runWindow(engine, opts);
+#else
+    (void)opts;
+    std::fprintf(stderr, "lanerush: this build has no window yet; running headless\n");
+    runHeadless(engine);
+    return 0;
+#endif
 }
 
 constexpr const char* kUsage =
@@ -83,13 +116,38 @@ int runFrontEnd(int argc, char** argv) {
     }
     if (opts->seed) Random::global().reseed(*opts->seed);
     if (opts->deviceMemoryMb) Application::setDeviceMemoryMb(*opts->deviceMemoryMb);
+#ifdef LR_FRONT_END_HAS_PREFS
+    if (opts->dataDir.empty()) opts->dataDir = Prefs::defaultDataDir();
+    if (!Prefs::open(opts->dataDir))
+        Log::info("The store in '{}' could not be opened; progress lives in memory only", opts->dataDir);
+#endif
 
-    Engine engine;
-    registerScenes(engine);
-    engine.loadSceneImmediate(kSceneSplash);
-    while (!Application::quitRequested()) engine.tick(Engine::kFixedStep);
-    Application::notifyQuit();
-    return 0;
+    registerReflectedClasses();
+    int code = 0;
+    {
+        Engine engine;
+        registerScenes(engine);
+        if (opts->drive) {
+            // The driver builds scene 0 itself at the first command that touches the
+            // world, so settings sent first reach start-up.
+            DriverOptions d;
+            d.startScene = kSceneSplash;
+            d.dataDir = opts->dataDir;
+            Driver driver(engine, d);
+            driver.run(std::cin, std::cout);
+        } else {
+            engine.loadSceneImmediate(kSceneSplash);
+            if (opts->headless)
+                runHeadless(engine);
+            else
+                code = openWindow(engine, *opts);
+        }
+        Application::notifyQuit();
+    }
+#ifdef LR_FRONT_END_HAS_PREFS
+    Prefs::close();
+#endif
+    return code;
 }
 
 }  // namespace lr
