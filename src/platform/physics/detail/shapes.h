@@ -1,0 +1,78 @@
+#pragma once
+// World-space shapes, their bounds, the exact overlap tests and the two pair finders.
+// Pure geometry: no engine, so tests and the benchmark can drive it directly.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace lr::detail {
+
+using Vec3 = glm::vec3;
+using Quat = glm::quat;
+
+struct Aabb {
+    Vec3 min{0};
+    Vec3 max{0};
+};
+
+enum class ShapeKind : std::uint8_t { Sphere, Box };
+
+struct WorldShape {
+    ShapeKind kind = ShapeKind::Sphere;
+    Vec3 center{0};
+    float radius = 0;        // spheres
+    Vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // boxes: unit axes
+    Vec3 half{0};            // boxes: half extents along the axes
+};
+
+/// A sphere of local radius r at local centre c on a transform with world pose
+/// (pos, rot, scale); the radius scales by the largest absolute scale axis.
+WorldShape sphereShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c, float r);
+/// A box of local full size s at local centre c; half extents scale per axis.
+WorldShape boxShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c, const Vec3& s);
+/// True when the shape has no volume worth testing (zero radius, all-zero box).
+bool isEmpty(const WorldShape& s);
+/// True when every number in the shape is finite.
+bool isFinite(const WorldShape& s);
+/// Axis-aligned bounds, padded so that they contain every point `overlaps` can report.
+Aabb boundsOf(const WorldShape& s);
+/// Exact test with strict inequality: shapes that only touch do not overlap.
+bool overlaps(const WorldShape& a, const WorldShape& b);
+
+/// One collider as the pair finders see it. object and body only serve the rule that
+/// colliders of one object or one rigid body never pair.
+struct Proxy {
+    Aabb box;
+    WorldShape shape;
+    const void* object = nullptr;
+    const void* body = nullptr;
+};
+
+struct IndexPair {
+    std::uint32_t a = 0;  // a < b, indices into the proxy array
+    std::uint32_t b = 0;
+    bool operator==(const IndexPair&) const = default;
+};
+
+inline bool mayPair(const Proxy& a, const Proxy& b) {
+    return a.object != b.object && (a.body == nullptr || a.body != b.body);
+}
+
+/// Tests every pair; out is cleared, then filled sorted by (a, b).
+void pairsBruteForce(const std::vector<Proxy>& proxies, std::vector<IndexPair>& out);
+
+/// Sweep and prune along z. Keeps its sort order between calls: with few movers the
+/// order is nearly sorted and an insertion sort mends it in linear time.
+class SweepAndPrune {
+public:
+    /// Finds the same pairs as pairsBruteForce, sorted by (a, b). The kept order is only
+    /// a hint: when the proxies changed too much it re-sorts from scratch.
+    void find(const std::vector<Proxy>& proxies, std::vector<IndexPair>& out);
+
+private:
+    std::vector<std::uint32_t> order_;
+};
+
+}  // namespace lr::detail

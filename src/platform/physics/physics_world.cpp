@@ -1,0 +1,273 @@
+// The physics step: bodies move, shapes are gathered, pairs found and compared with
+// the last step's, and the resulting events delivered once detection is over.
+#include "platform/core/log.h"
+#include "platform/physics/detail/physics_state.h"
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <functional>
+
+namespace lr {
+namespace {
+
+using detail::ContactEvent;
+using detail::ContactEventKind;
+using detail::ContactRecord;
+
+bool keyLess(std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
+    return a1 != a2 ? a1 < a2 : b1 < b2;
+}
+
+// Hands one side's event to every active, enabled component of obj. Handlers may
+// add components, deactivate objects or (through a flush) free them; every use is
+// re-checked through the handles.
+template <class F>
+void sendTo(const Weak<Object>& obj, const Weak<Collider>& other, F&& call) {
+    for (std::size_t i = 0;; ++i) {
+        Object* o = obj.get();
+        if (!o || !other || i >= o->components().size()) return;
+        Component* c = o->components()[i].get();
+        if (c->isActiveAndEnabled()) call(*c);
+    }
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : s_(std::make_unique<detail::PhysicsState>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : s_->colliders) c->contactId_ = 0;
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return s_->colliders.size(); }
+std::size_t PhysicsWorld::bodyCount() const { return s_->bodies.size(); }
+std::size_t PhysicsWorld::contactCount() const { return s_->contacts.size(); }
+
+// ---- Registration ----
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.contactId_ != 0) return;
+    c.contactId_ = s_->nextId++;
+    s_->colliders.push_back(&c);  // the newest id: the vector stays in id order
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    if (c.contactId_ == 0) return;
+    c.contactId_ = 0;
+    std::erase(s_->colliders, &c);
+}
+
+void PhysicsWorld::addBody(Rigidbody& b) {
+    if (std::find(s_->bodies.begin(), s_->bodies.end(), &b) != s_->bodies.end()) return;
+    s_->bodies.push_back(&b);
+    s_->bodyIndexDirty = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody& b) {
+    if (std::erase(s_->bodies, &b) > 0) s_->bodyIndexDirty = true;
+}
+
+Rigidbody* PhysicsWorld::bodyOf(const Object& o) {
+    auto& idx = s_->bodyIndex;
+    if (s_->bodyIndexDirty) {
+        idx.clear();
+        for (Rigidbody* b : s_->bodies) idx.emplace_back(&b->gameObject(), b);
+        // Stable: with two bodies on one object the first registered wins.
+        std::stable_sort(idx.begin(), idx.end(), [](const auto& x, const auto& y) {
+            return std::less<const Object*>()(x.first, y.first);
+        });
+        s_->bodyIndexDirty = false;
+    }
+    if (idx.empty()) return nullptr;
+    auto it = std::lower_bound(idx.begin(), idx.end(), &o, [](const auto& e, const Object* key) {
+        return std::less<const Object*>()(e.first, key);
+    });
+    return it != idx.end() && it->first == &o ? it->second : nullptr;
+}
+
+// ---- The step ----
+
+void PhysicsWorld::fixedStep() {
+    integrate();
+    gather();
+    findPairs();
+    diffContacts();
+    deliver();
+}
+
+void PhysicsWorld::integrate() {
+    const auto dt = static_cast<float>(Engine::kFixedStep);
+    for (Rigidbody* b : s_->bodies) {
+        if (!b->kinematic_) {
+            if (b->useGravity_) b->velocity_ += gravity * dt;
+            b->velocity_ *= 1.f / (1.f + b->drag_ * dt);
+            if (b->velocity_ != Vec3(0)) b->transform().setPosition(b->transform().position() + b->velocity_ * dt);
+        }
+        if (b->hasMove_) {
+            b->hasMove_ = false;
+            b->transform().setPosition(b->pendingMove_);
+        }
+    }
+}
+
+void PhysicsWorld::gather() {
+    auto& st = *s_;
+    st.proxies.clear();
+    st.proxyCollider.clear();
+    st.proxyBody.clear();
+    for (Collider* c : st.colliders) {
+        // One walk up the hierarchy gives the world pose and the nearest body.
+        st.chain.clear();
+        Rigidbody* body = nullptr;
+        for (const Object* o = &c->gameObject(); o; o = o->parent()) {
+            st.chain.push_back(&o->transform);
+            if (!body) body = bodyOf(*o);
+        }
+        Vec3 pos(0);
+        Quat rot(1, 0, 0, 0);
+        Vec3 scale(1);
+        for (auto it = st.chain.rbegin(); it != st.chain.rend(); ++it) {
+            const Transform* t = *it;
+            pos += rot * (scale * t->localPosition());
+            rot = rot * t->localRotation();
+            scale *= t->localScale();
+        }
+        detail::Proxy p;
+        p.shape = c->box_ ? detail::boxShape(pos, rot, scale, c->center_, static_cast<BoxCollider*>(c)->size())
+                          : detail::sphereShape(pos, rot, scale, c->center_, static_cast<SphereCollider*>(c)->radius());
+        if (!detail::isFinite(p.shape)) {
+            if (!c->warnedBadPose_) {
+                Log::info("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
+                          c->gameObject().name);
+                c->warnedBadPose_ = true;
+            }
+            continue;
+        }
+        if (detail::isEmpty(p.shape)) continue;
+        p.box = detail::boundsOf(p.shape);
+        p.object = &c->gameObject();
+        p.body = body;
+        st.proxies.push_back(p);
+        st.proxyCollider.push_back(c);
+        st.proxyBody.push_back(body);
+    }
+}
+
+void PhysicsWorld::findPairs() {
+    if (broadphase_ == Broadphase::BruteForce)
+        detail::pairsBruteForce(s_->proxies, s_->pairs);
+    else
+        s_->sweep.find(s_->proxies, s_->pairs);
+}
+
+void PhysicsWorld::diffContacts() {
+    auto& st = *s_;
+    st.next.clear();
+    for (const auto& pr : st.pairs) {
+        Collider* a = st.proxyCollider[pr.a];
+        Collider* b = st.proxyCollider[pr.b];
+        st.next.push_back({a->contactId_, b->contactId_, a, b, !a->trigger_ && !b->trigger_});
+    }
+    // Proxies follow registration order, so the pairs come sorted by id already.
+    assert(std::is_sorted(st.next.begin(), st.next.end(),
+                          [](const ContactRecord& x, const ContactRecord& y) {
+                              return keyLess(x.idA, x.idB, y.idA, y.idB);
+                          }) &&
+           "contact pairs must come out in registration order");
+
+    st.events.clear();
+    auto bodyOfCollider = [&](std::uint32_t proxy) { return Weak<Rigidbody>(st.proxyBody[proxy]); };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    const auto& old = st.contacts;
+    const auto& now = st.next;
+    while (i < old.size() || j < now.size()) {
+        const bool takeNew =
+            i == old.size() || (j < now.size() && keyLess(now[j].idA, now[j].idB, old[i].idA, old[i].idB));
+        const bool takeOld =
+            j == now.size() || (i < old.size() && keyLess(old[i].idA, old[i].idB, now[j].idA, now[j].idB));
+        if (takeNew) {
+            const ContactRecord& r = now[j];
+            st.events.push_back({r.solid ? ContactEventKind::CollisionEnter : ContactEventKind::TriggerEnter, r.idA,
+                                 r.idB, r.a, r.b, bodyOfCollider(st.pairs[j].a), bodyOfCollider(st.pairs[j].b)});
+            ++j;
+        } else if (takeOld) {
+            const ContactRecord& r = old[i];
+            // A side that was disabled since keeps no overlaps and hears no exit.
+            const Collider* a = r.a.get();
+            const Collider* b = r.b.get();
+            if (!r.solid && a && b && a->contactId_ == r.idA && b->contactId_ == r.idB)
+                st.events.push_back({ContactEventKind::TriggerExit, r.idA, r.idB, r.a, r.b, {}, {}});
+            ++i;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(st.contacts, st.next);
+}
+
+void PhysicsWorld::deliver() {
+    auto& events = s_->events;
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const ContactEvent ev = events[k];
+        Collider* a = ev.a.get();
+        Collider* b = ev.b.get();
+        // Checked once per event, so both sides hear it even if the first side's
+        // handler switches its own trigger off (the usual pickup).
+        if (!a || !b || a->contactId_ != ev.idA || b->contactId_ != ev.idB) continue;
+        const Weak<Object> objA(&a->gameObject());
+        const Weak<Object> objB(&b->gameObject());
+        Rigidbody* rbA = ev.kind == ContactEventKind::TriggerExit ? a->attachedRigidbody() : ev.bodyA.get();
+        Rigidbody* rbB = ev.kind == ContactEventKind::TriggerExit ? b->attachedRigidbody() : ev.bodyB.get();
+        const Weak<Object> bodyObjA(rbA && &rbA->gameObject() != &a->gameObject() ? &rbA->gameObject() : nullptr);
+        const Weak<Object> bodyObjB(rbB && &rbB->gameObject() != &b->gameObject() ? &rbB->gameObject() : nullptr);
+        const Weak<Rigidbody> wRbA(rbA);
+        const Weak<Rigidbody> wRbB(rbB);
+
+        auto side = [&](const Weak<Object>& own, const Weak<Object>& bodyObj, const Weak<Collider>& other,
+                        const Weak<Rigidbody>& otherBody) {
+            auto call = [&](Component& c) {
+                Collider* o = other.get();
+                switch (ev.kind) {
+                    case ContactEventKind::TriggerEnter: c.onTriggerEnter(*o); break;
+                    case ContactEventKind::TriggerExit: c.onTriggerExit(*o); break;
+                    case ContactEventKind::CollisionEnter: {
+                        const Collision col{o, &o->gameObject(), otherBody.get()};
+                        c.onCollisionEnter(col);
+                        break;
+                    }
+                }
+            };
+            sendTo(own, other, call);
+            if (!bodyObj.empty()) sendTo(bodyObj, other, call);
+        };
+        side(objA, bodyObjA, ev.b, wRbB);
+        side(objB, bodyObjB, ev.a, wRbA);
+    }
+}
+
+// ---- Queries ----
+
+void PhysicsWorld::queryPairs(std::vector<ColliderPair>& out) {
+    out.clear();
+    gather();
+    findPairs();
+    for (const auto& pr : s_->pairs) out.push_back({s_->proxyCollider[pr.a], s_->proxyCollider[pr.b]});
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out) {
+    out.clear();
+    if (!(radius > 0) || !std::isfinite(radius)) return;
+    detail::WorldShape probe;
+    probe.kind = detail::ShapeKind::Sphere;
+    probe.center = center;
+    probe.radius = radius;
+    gather();
+    for (std::size_t i = 0; i < s_->proxies.size(); ++i)
+        if (detail::overlaps(probe, s_->proxies[i].shape)) out.push_back(s_->proxyCollider[i]);
+}
+
+}  // namespace lr
