@@ -25,7 +25,7 @@ struct AudioClip {
                                                  float endHz = 0, float gain = 0.5f);
     /// White noise fading out (crashes, explosions), seeded so it is the same every run.
     static std::shared_ptr<const AudioClip> noise(std::string name, float seconds, float gain = 0.4f);
-    /// A WAV or OGG file through SDL_mixer's decoders; null (logged) if unreadable.
+    /// A WAV file (any rate and layout, converted to mono); null (logged) if unreadable.
     static std::shared_ptr<const AudioClip> load(const std::string& path);
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
@@ -64,7 +64,6 @@ public:
     /// Pushes changed volume, pitch or mute to the voices already playing.
     void refresh();
 
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void update() override;
@@ -81,7 +80,6 @@ private:
     void prune();
     std::vector<Voice> voices_;
     int mainVoice_ = 0;
-    bool awakePlayed_ = false;
 };
 
 /// The one listener every sound goes through.

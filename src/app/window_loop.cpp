@@ -1,0 +1,220 @@
+#include "app/window_loop.h"
+
+#include "platform/audio/audio.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/detail/sdl_draw.h"
+#include "platform/render/render.h"
+#include "platform/render/screen.h"
+#include "platform/ui/key_input.h"
+#include "platform/ui/ui.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace lr {
+namespace {
+
+constexpr int kWindowW = 540;
+constexpr int kWindowH = 960;
+constexpr double kMaxFrameSeconds = 0.1;
+
+double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<detail::SdlDrawer> drawer;
+    int vsync = -1;  // what the renderer was made with
+
+    ~Window() {
+        drawer.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    bool makeRenderer(bool withVsync) {
+        drawer.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        Uint32 flags = SDL_RENDERER_ACCELERATED;
+        if (withVsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        renderer = SDL_CreateRenderer(window, -1, flags);
+        if (!renderer) {
+            Log::info("Window: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) return false;
+        vsync = withVsync ? 1 : 0;
+        drawer = std::make_unique<detail::SdlDrawer>(renderer);
+        return true;
+    }
+
+    detail::Letterbox box() const {
+        int w = kWindowW, h = kWindowH;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        return detail::Letterbox::fit(w, h);
+    }
+};
+
+/// Window coordinates to reference units; mouse events are in window points, which
+/// differ from renderer pixels on high-density displays.
+Vec2 toReference(const Window& win, float wx, float wy) {
+    int ww = kWindowW, wh = kWindowH;
+    SDL_GetWindowSize(win.window, &ww, &wh);
+    const detail::Letterbox b = detail::Letterbox::fit(ww, wh);
+    return {b.refX(wx), b.refY(wy)};
+}
+
+void handleKey(const SDL_KeyboardEvent& k, bool down) {
+    if (k.repeat) return;
+    switch (k.keysym.sym) {
+        case SDLK_LEFT:
+            KeyInput::deliver(Key::Left, down);
+            break;
+        case SDLK_RIGHT:
+            KeyInput::deliver(Key::Right, down);
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            KeyInput::deliver(Key::Back, down);
+            break;
+        default:
+            break;
+    }
+}
+
+/// Returns false when the window asked to close.
+bool pumpEvents(Window& win) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches also arrive as synthetic mouse events; the finger events own them.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    UiInput::pointerDown(toReference(win, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                else
+                    UiInput::pointerUp(toReference(win, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                int ww = kWindowW, wh = kWindowH;
+                SDL_GetWindowSize(win.window, &ww, &wh);
+                const Vec2 ref = toReference(win, e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+                if (e.type == SDL_FINGERDOWN)
+                    UiInput::pointerDown(ref);
+                else
+                    UiInput::pointerUp(ref);
+                break;
+            }
+            case SDL_KEYDOWN:
+                handleKey(e.key, true);
+                break;
+            case SDL_KEYUP:
+                handleKey(e.key, false);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::notifyFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::notifyFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Application::notifyPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (Application::paused()) Application::notifyPause(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Screen::setSize(e.window.data1, e.window.data2);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::info("Window: SDL could not start video: {}", SDL_GetError());
+        return 1;
+    }
+    // A mouse is not a finger: keep desktop clicks from arriving twice.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    Window win;
+    win.window = SDL_CreateWindow("Lane Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW, kWindowH,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win.window) {
+        Log::info("Window: cannot open a window: {}", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(win.window, kWindowW / 4, kWindowH / 4);
+    if (!win.makeRenderer(Application::vSyncCount() > 0)) {
+        Log::info("Window: no renderer at all: {}", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    Screen::setSize(kWindowW, kWindowH);
+    AudioBackend::useMixer();
+    Application::setUrlOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) Log::info("Window: cannot open {}: {}", url, SDL_GetError());
+    });
+
+    DrawList dl;
+    double last = seconds();
+    while (!Application::quitRequested()) {
+        const double frameStart = seconds();
+        if (!pumpEvents(win)) break;
+        if ((Application::vSyncCount() > 0 ? 1 : 0) != win.vsync) win.makeRenderer(Application::vSyncCount() > 0);
+
+        const double now = seconds();
+        const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
+        last = now;
+        engine.tick(dt);
+
+        dl.clear();
+        buildDrawList(dl);
+        const detail::Letterbox b = win.box();
+        win.drawer->draw(dl, b.width, b.height);
+        SDL_RenderPresent(win.renderer);
+
+        // vsync paces the frame when on; otherwise (or on top, at a lower target) sleep
+        // off what remains of the target frame time.
+        const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+        const double budget = 1.0 / fps;
+        const double spent = seconds() - frameStart;
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+    Application::setUrlOpener(nullptr);
+    AudioBackend::useSilent();
+    win.drawer.reset();
+    SDL_DestroyRenderer(win.renderer);
+    win.renderer = nullptr;
+    SDL_DestroyWindow(win.window);
+    win.window = nullptr;
+    Screen::reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 0;
+}
+
+}  // namespace lr
