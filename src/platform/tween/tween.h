@@ -112,6 +112,11 @@ protected:
     std::uint32_t serial_ = 0;  // which tween system made it; 0 never matches
 };
 
+class Sequence;
+namespace tween {
+Sequence sequence(Component& owner);
+}
+
 /// Tweens laid out on one timeline. Items take their start values when reached.
 class Sequence : public Tween {
 public:
@@ -134,6 +139,7 @@ public:
 
 private:
     friend class TweenSystem;
+    friend Sequence tween::sequence(Component& owner);
     using Tween::Tween;
     explicit Sequence(const Tween& t) : Tween(t) {}
     void addCallback(detail::TweenCallback f);

@@ -1,0 +1,119 @@
+#pragma once
+// The tween system's records and pool. Private to platform/tween: game code uses
+// tween.h. Records live in fixed blocks, so a callback that starts tweens (and grows
+// the pool) never moves the record being updated.
+#include "platform/core/engine.h"
+#include "platform/tween/tween.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace lr {
+namespace detail {
+
+inline constexpr std::uint32_t kNoTween = 0xffffffffu;
+
+enum class TweenState : std::uint8_t {
+    Free,     // in the free list
+    Waiting,  // started, its delay (or its turn in a sequence) not yet over
+    Running,  // start value read, writing values
+    Done,     // completed or killed; freed at the end of the next update
+};
+
+struct ShakeState {
+    Vec3 strength{0};
+    Vec3 dir{0};      // direction of the last move
+    Vec3 segFrom{0};  // offsets from the start value
+    Vec3 segTo{0};
+    int moves = 1;
+    int segment = -1;
+    float randomness = 90;
+    bool snapping = false;
+    bool fadeOut = true;
+};
+
+struct TweenRec {
+    // Read at every update.
+    double elapsed = 0;  // on the tween's clock; for sequence items, since their slot began
+    float duration = 0;
+    float delay = 0;
+    std::uint32_t ownerSlot = 0, ownerGen = 0;
+    std::uint32_t targetSlot = 0, targetGen = 0;
+    TweenKind kind = TweenKind::Value;
+    Ease ease = Ease::Linear;
+    TweenState state = TweenState::Free;
+    bool realTime = false;
+    bool hasTarget = false;
+    bool inSequence = false;
+    bool merged = false;  // in the active list
+    std::uint32_t gen = 1;
+    std::uint32_t index = 0;  // its own place in the pool
+    Vec4 from{0}, to{0};
+    TweenSetter set;
+    // Read at the start, the end, or by sequences.
+    TweenGetter get;
+    TweenCallback onComplete;
+    TweenCallback onUpdate;
+    const Component* owner = nullptr;
+    std::uint32_t firstChild = kNoTween, lastChild = kNoTween, next = kNoTween;
+    float startAt = 0;    // sequence items: offset in the parent
+    float lastStart = 0;  // sequences: where the item placed last starts
+    ShakeState shake;
+};
+
+}  // namespace detail
+
+class TweenSystem final : public EngineSystem {
+public:
+    TweenSystem();
+    ~TweenSystem() override;
+
+    void afterRoutines() override;
+
+    /// The live engine's system, created on first use.
+    static TweenSystem& get();
+    /// The live system, or null when no engine has made one.
+    static TweenSystem* live();
+
+    /// The record a handle names while it is started and not yet done, else null.
+    detail::TweenRec* find(const Tween& t);
+    detail::TweenRec* findAny(const Tween& t);  // Done records too
+    Tween create(Component& owner, detail::TweenKind kind, float duration);
+    Tween handleOf(std::uint32_t index) const;
+    detail::TweenRec& rec(std::uint32_t i) { return (*blocks_[i >> kBlockShift])[i & kBlockMask]; }
+
+    void kill(detail::TweenRec& r, bool complete);
+    void killAll(const Component& owner);
+    std::size_t liveCount() const;
+
+    /// Sequence building; each logs and ignores a tween it cannot take.
+    void place(detail::TweenRec& seq, const Tween& item, float at, bool isJoin, bool isInsert);
+    void addCallback(detail::TweenRec& seq, detail::TweenCallback f);
+
+private:
+    static constexpr std::uint32_t kBlockShift = 8;
+    static constexpr std::uint32_t kBlockSize = 1u << kBlockShift;
+    static constexpr std::uint32_t kBlockMask = kBlockSize - 1;
+    using Block = std::array<detail::TweenRec, kBlockSize>;
+
+    std::uint32_t alloc();
+    void release(std::uint32_t i);
+    void merge();
+    void advanceTo(detail::TweenRec& r, double t);
+    void begin(detail::TweenRec& r);
+    void apply(detail::TweenRec& r, double local);
+    void finish(detail::TweenRec& r);
+    void nextShakeMove(detail::TweenRec& r);
+    bool ownersAlive(const detail::TweenRec& r) const;
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> active_;
+    std::vector<std::uint32_t> pending_;
+    std::uint32_t used_ = 0;  // records handed out from the blocks so far
+    std::uint32_t serial_;
+    bool updating_ = false;
+};
+
+}  // namespace lr

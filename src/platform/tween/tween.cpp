@@ -1,0 +1,330 @@
+#include "platform/tween/tween.h"
+
+#include "platform/core/log.h"
+#include "platform/tween/detail/tween_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lr {
+namespace {
+
+using detail::TweenKind;
+using detail::TweenRec;
+
+// The usual back-easing overshoot: about 10 % past the end.
+constexpr float kBack = 1.70158f;
+
+TweenRec* live(const Tween& t) {
+    TweenSystem* s = TweenSystem::live();
+    return s ? s->find(t) : nullptr;
+}
+
+float finiteOr(float v, float fallback, const char* what) {
+    if (std::isfinite(v)) return v;
+    Log::info("Tween {} {} is not a number; using {}", what, v, fallback);
+    return fallback;
+}
+
+}  // namespace
+
+float evaluateEase(Ease e, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    switch (e) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2.f - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : 1.f - 2.f * (1.f - t) * (1.f - t);
+        case Ease::InOutSine: return 0.5f - 0.5f * std::cos(glm::pi<float>() * t);
+        case Ease::OutCubic: {
+            const float u = 1.f - t;
+            return 1.f - u * u * u;
+        }
+        case Ease::InBack: return t * t * ((kBack + 1.f) * t - kBack);
+        case Ease::OutBack: {
+            const float u = t - 1.f;
+            return 1.f + u * u * ((kBack + 1.f) * u + kBack);
+        }
+    }
+    return t;
+}
+
+// ---- Tween handle ----
+
+Tween& Tween::ease(Ease e) {
+    if (auto* r = live(*this)) r->ease = e;
+    return *this;
+}
+
+Tween& Tween::delay(float seconds) {
+    if (auto* r = live(*this)) {
+        if (!(seconds >= 0) || !std::isfinite(seconds)) {
+            Log::info("Tween delay {} is not a length of time; using 0", seconds);
+            seconds = 0;
+        }
+        if (r->state == detail::TweenState::Waiting) r->delay = seconds;
+    }
+    return *this;
+}
+
+Tween& Tween::realTime(bool on) {
+    if (auto* r = live(*this)) r->realTime = on;
+    return *this;
+}
+
+Tween& Tween::target(Object& o) {
+    if (auto* r = live(*this)) {
+        r->hasTarget = true;
+        r->targetSlot = o.slotIndex();
+        r->targetGen = o.slotGeneration();
+    }
+    return *this;
+}
+
+void Tween::setOnComplete(detail::TweenCallback f) {
+    if (auto* r = live(*this)) r->onComplete = std::move(f);
+}
+
+void Tween::setOnUpdate(detail::TweenCallback f) {
+    if (auto* r = live(*this)) r->onUpdate = std::move(f);
+}
+
+void Tween::kill(bool complete) {
+    if (auto* r = live(*this)) TweenSystem::live()->kill(*r, complete);
+}
+
+bool Tween::isActive() const { return live(*this) != nullptr; }
+
+bool Tween::isPlaying() const {
+    const TweenRec* r = live(*this);
+    return r && r->state == detail::TweenState::Running;
+}
+
+float Tween::duration() const {
+    const TweenRec* r = live(*this);
+    return r ? r->duration : 0.f;
+}
+
+// ---- Sequence ----
+
+Sequence& Sequence::append(Tween t) {
+    if (auto* r = live(*this)) TweenSystem::live()->place(*r, t, 0, false, false);
+    return *this;
+}
+
+Sequence& Sequence::join(Tween t) {
+    if (auto* r = live(*this)) TweenSystem::live()->place(*r, t, 0, true, false);
+    return *this;
+}
+
+Sequence& Sequence::insert(float atSeconds, Tween t) {
+    if (auto* r = live(*this)) TweenSystem::live()->place(*r, t, atSeconds, false, true);
+    return *this;
+}
+
+Sequence& Sequence::appendInterval(float seconds) {
+    if (auto* r = live(*this)) {
+        if (!(seconds >= 0) || !std::isfinite(seconds)) {
+            Log::info("Sequence interval {} is not a length of time; using 0", seconds);
+            seconds = 0;
+        }
+        r->duration += seconds;
+    }
+    return *this;
+}
+
+void Sequence::addCallback(detail::TweenCallback f) {
+    if (auto* r = live(*this)) TweenSystem::live()->addCallback(*r, std::move(f));
+}
+
+// ---- Starting ----
+
+namespace detail {
+
+Tween startTween(Component& owner, Object* target, TweenKind kind, const Vec4& end,
+                 float duration, TweenGetter get, TweenSetter set) {
+    TweenSystem& sys = TweenSystem::get();
+    Tween t = sys.create(owner, kind, duration);
+    TweenRec& r = *sys.find(t);
+    r.to = Vec4(finiteOr(end.x, 0, "end x"), finiteOr(end.y, 0, "end y"),
+                finiteOr(end.z, 0, "end z"), finiteOr(end.w, 0, "end w"));
+    r.get = std::move(get);
+    r.set = std::move(set);
+    if (target) t.target(*target);
+    return t;
+}
+
+Tween startShake(Component& owner, Object* target, TweenKind kind, float duration,
+                 const ShakeParams& p, TweenGetter get, TweenSetter set) {
+    Tween t = startTween(owner, target, kind, Vec4(0), duration, std::move(get), std::move(set));
+    TweenRec& r = *TweenSystem::live()->find(t);
+    auto& s = r.shake;
+    s.strength = Vec3(finiteOr(p.strength.x, 0, "shake strength x"),
+                      finiteOr(p.strength.y, 0, "shake strength y"),
+                      finiteOr(p.strength.z, 0, "shake strength z"));
+    int vibrato = p.vibrato;
+    if (vibrato < 1) {
+        Log::info("Shake vibrato {} is below 1; using 1", vibrato);
+        vibrato = 1;
+    }
+    s.randomness = std::clamp(finiteOr(p.randomness, 0, "shake randomness"), 0.f, 180.f);
+    s.snapping = p.snapping;
+    s.fadeOut = p.fadeOut;
+    // At least out and back, however short.
+    s.moves = std::max(2, static_cast<int>(std::lround(static_cast<double>(vibrato) * r.duration)));
+    return t;
+}
+
+}  // namespace detail
+
+namespace tween {
+namespace {
+
+template <class G, class S>
+Tween onTransform(Component& owner, Transform& t, TweenKind kind, const Vec4& end,
+                  float duration, G&& get, S&& set) {
+    return detail::startTween(owner, &t.gameObject(), kind, end, duration,
+                              detail::TweenGetter(std::forward<G>(get)),
+                              detail::TweenSetter(std::forward<S>(set)));
+}
+
+Tween axisTween(Component& owner, Transform& t, float end, float duration, int axis,
+                bool world) {
+    auto* tr = &t;
+    if (world) {
+        return onTransform(
+            owner, t, TweenKind::Value, Vec4(end, 0, 0, 0), duration,
+            [tr, axis] { return Vec4(tr->position()[axis], 0, 0, 0); },
+            [tr, axis](const Vec4& v) {
+                Vec3 p = tr->position();
+                p[axis] = v.x;
+                tr->setPosition(p);
+            });
+    }
+    return onTransform(
+        owner, t, TweenKind::Value, Vec4(end, 0, 0, 0), duration,
+        [tr, axis] { return Vec4(tr->localPosition()[axis], 0, 0, 0); },
+        [tr, axis](const Vec4& v) {
+            Vec3 p = tr->localPosition();
+            p[axis] = v.x;
+            tr->setLocalPosition(p);
+        });
+}
+
+Tween scaleAxis(Component& owner, Transform& t, float end, float duration, int axis) {
+    auto* tr = &t;
+    return onTransform(
+        owner, t, TweenKind::Value, Vec4(end, 0, 0, 0), duration,
+        [tr, axis] { return Vec4(tr->localScale()[axis], 0, 0, 0); },
+        [tr, axis](const Vec4& v) {
+            Vec3 s = tr->localScale();
+            s[axis] = v.x;
+            tr->setLocalScale(s);
+        });
+}
+
+}  // namespace
+
+Tween timer(Component& owner, float duration) {
+    return detail::startTween(owner, nullptr, TweenKind::Value, Vec4(0), duration, nullptr, nullptr);
+}
+
+Tween move(Component& owner, Transform& t, const Vec3& end, float duration) {
+    auto* tr = &t;
+    return onTransform(
+        owner, t, TweenKind::Value, Vec4(end, 0), duration,
+        [tr] { return Vec4(tr->position(), 0); },
+        [tr](const Vec4& v) { tr->setPosition(Vec3(v)); });
+}
+Tween moveX(Component& owner, Transform& t, float end, float duration) {
+    return axisTween(owner, t, end, duration, 0, true);
+}
+Tween moveY(Component& owner, Transform& t, float end, float duration) {
+    return axisTween(owner, t, end, duration, 1, true);
+}
+Tween moveZ(Component& owner, Transform& t, float end, float duration) {
+    return axisTween(owner, t, end, duration, 2, true);
+}
+
+Tween localMove(Component& owner, Transform& t, const Vec3& end, float duration) {
+    auto* tr = &t;
+    return onTransform(
+        owner, t, TweenKind::Value, Vec4(end, 0), duration,
+        [tr] { return Vec4(tr->localPosition(), 0); },
+        [tr](const Vec4& v) { tr->setLocalPosition(Vec3(v)); });
+}
+Tween localMoveX(Component& owner, Transform& t, float end, float duration) {
+    return axisTween(owner, t, end, duration, 0, false);
+}
+Tween localMoveY(Component& owner, Transform& t, float end, float duration) {
+    return axisTween(owner, t, end, duration, 1, false);
+}
+Tween localMoveZ(Component& owner, Transform& t, float end, float duration) {
+    return axisTween(owner, t, end, duration, 2, false);
+}
+
+Tween rotate(Component& owner, Transform& t, const Vec3& endDegrees, float duration) {
+    auto* tr = &t;
+    return onTransform(
+        owner, t, TweenKind::Angles, Vec4(endDegrees, 0), duration,
+        [tr] { return Vec4(tr->eulerAngles(), 0); },
+        [tr](const Vec4& v) { tr->setEulerAngles(Vec3(v)); });
+}
+
+Tween localRotate(Component& owner, Transform& t, const Vec3& endDegrees, float duration) {
+    auto* tr = &t;
+    return onTransform(
+        owner, t, TweenKind::Angles, Vec4(endDegrees, 0), duration,
+        [tr] { return Vec4(tr->localEulerAngles(), 0); },
+        [tr](const Vec4& v) { tr->setLocalEulerAngles(Vec3(v)); });
+}
+
+Tween scale(Component& owner, Transform& t, const Vec3& end, float duration) {
+    auto* tr = &t;
+    return onTransform(
+        owner, t, TweenKind::Value, Vec4(end, 0), duration,
+        [tr] { return Vec4(tr->localScale(), 0); },
+        [tr](const Vec4& v) { tr->setLocalScale(Vec3(v)); });
+}
+Tween scale(Component& owner, Transform& t, float end, float duration) {
+    return scale(owner, t, Vec3(end), duration);
+}
+Tween scaleX(Component& owner, Transform& t, float end, float duration) {
+    return scaleAxis(owner, t, end, duration, 0);
+}
+Tween scaleY(Component& owner, Transform& t, float end, float duration) {
+    return scaleAxis(owner, t, end, duration, 1);
+}
+Tween scaleZ(Component& owner, Transform& t, float end, float duration) {
+    return scaleAxis(owner, t, end, duration, 2);
+}
+
+Tween shakePosition(Component& owner, Transform& t, float duration, const Vec3& strength,
+                    int vibrato, float randomness, bool snapping, bool fadeOut) {
+    auto* tr = &t;
+    return detail::startShake(
+        owner, &t.gameObject(), TweenKind::Shake3, duration,
+        {strength, vibrato, randomness, snapping, fadeOut},
+        [tr] { return Vec4(tr->localPosition(), 0); },
+        [tr](const Vec4& v) { tr->setLocalPosition(Vec3(v)); });
+}
+Tween shakePosition(Component& owner, Transform& t, float duration, float strength,
+                    int vibrato, float randomness, bool snapping, bool fadeOut) {
+    return shakePosition(owner, t, duration, Vec3(strength), vibrato, randomness, snapping, fadeOut);
+}
+
+Sequence sequence(Component& owner) {
+    return Sequence(TweenSystem::get().create(owner, TweenKind::Sequence, 0));
+}
+
+void killAll(const Component& owner) {
+    if (auto* s = TweenSystem::live()) s->killAll(owner);
+}
+
+std::size_t liveCount() {
+    auto* s = TweenSystem::live();
+    return s ? s->liveCount() : 0;
+}
+
+}  // namespace tween
+}  // namespace lr
