@@ -1,0 +1,120 @@
+#include "platform/ui/key_input.h"
+#include "ui_fixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace lr::test {
+namespace {
+
+using UiWidgetsTest = UiTest;
+
+TEST_F(UiWidgetsTest, SliderClampsRoundsAndRaisesOnlyOnChange) {
+    Object& root = makeRoot("root").gameObject();
+    auto& s = makeRect("s", &root, {100, 20}).gameObject().addComponent<UiSlider>();
+    std::vector<float> seen;
+    s.onValueChanged.addListener([&](float v) { seen.push_back(v); });
+    s.setRange(0, 10);
+    s.setValue(4);
+    s.setValue(4);
+    s.setValue(42);
+    s.setValue(-1);
+    s.wholeNumbers = true;
+    s.setValue(2.6f);
+    s.setValue(3.4f);  // rounds to the value it has
+    s.setValueWithoutNotify(7);
+    s.setRange(0, 5);  // re-clamps 7 to 5
+    EXPECT_EQ(seen, (std::vector<float>{4, 10, 0, 3, 5}));
+    EXPECT_FLOAT_EQ(s.normalizedValue(), 1.f);
+
+    s.setValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(s.value(), 0.f);
+    EXPECT_TRUE(Log::contains("slider 's' value nan"));
+    s.setRange(3, 1);
+    EXPECT_EQ(s.maxValue(), 5.f);
+}
+
+TEST_F(UiWidgetsTest, ScrollPositionClampsAndMovesTheContent) {
+    Object& root = makeRoot("root").gameObject();
+    UiRect& view = makeRect("view", &root, {1000, 300});  // screen x 40..1040
+    auto& scroll = view.gameObject().addComponent<UiScrollView>();
+    UiRect& content = makeRect("content", &view.gameObject(), {3000, 300}, {123, 0});
+    scroll.content = &content;
+    const struct {
+        float set, position, left;
+    } cases[] = {{0, 0, 40}, {1, 1, 40 - 2000}, {0.5f, 0.5f, 40 - 1000}, {-0.2f, 0, 40}, {1.5f, 1, 40 - 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        scroll.setHorizontalNormalizedPosition(c.set);
+        EXPECT_FLOAT_EQ(scroll.horizontalNormalizedPosition(), c.position);
+        EXPECT_NEAR(content.screenRect().x, c.left, 1e-2f);
+    }
+    // Under a scaled view the content still lines up with the view's edges on screen.
+    view.transform().setLocalScale({0.5f, 0.5f, 1});
+    scroll.setHorizontalNormalizedPosition(1);
+    EXPECT_NEAR(content.screenRect().x + content.screenRect().z, view.screenRect().x + view.screenRect().z, 1e-2f);
+
+    scroll.setHorizontalNormalizedPosition(std::nanf(""));
+    EXPECT_EQ(scroll.horizontalNormalizedPosition(), 0.f);
+    EXPECT_TRUE(Log::contains("scroll position of 'view'"));
+}
+
+TEST_F(UiWidgetsTest, FillAmountClampsAndRejectsNonNumbers) {
+    Object& root = makeRoot("root").gameObject();
+    auto& img = makeRect("FuelImage", &root, {100, 20}).gameObject().addComponent<UiImage>();
+    img.setFillAmount(0.25f);
+    EXPECT_EQ(img.fillAmount(), 0.25f);
+    img.setFillAmount(1.2f);
+    EXPECT_EQ(img.fillAmount(), 1.f);
+    img.setFillAmount(-0.01f);
+    EXPECT_EQ(img.fillAmount(), 0.f);
+    EXPECT_EQ(Log::count(), 0u) << "overshoot is ordinary";
+    img.setFillAmount(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(img.fillAmount(), 1.f);
+    EXPECT_TRUE(Log::contains("fill amount of 'FuelImage' is inf"));
+}
+
+TEST_F(UiWidgetsTest, BestFitShrinksToTheRectButNotBelowTheMinimum) {
+    Object& root = makeRoot("root").gameObject();
+    auto& t = makeRect("t", &root, {550, 100}).gameObject().addComponent<UiText>();
+    t.fontSize = 80;
+    t.text = "short";
+    EXPECT_EQ(t.resolvedFontSize(), 80.f) << "best fit off";
+    t.bestFit = true;
+    EXPECT_EQ(t.resolvedFontSize(), 80.f) << "fits already";
+    t.text = std::string(20, 'x');  // 20 glyphs in 550 units
+    EXPECT_NEAR(t.resolvedFontSize(), 50.f, 1e-3f);
+    t.text = "a\nb\nc";  // three lines in 100 units tall
+    EXPECT_NEAR(t.resolvedFontSize(), 100.f / 3.6f, 1e-3f);
+    t.text = std::string(500, 'x');
+    EXPECT_EQ(t.resolvedFontSize(), t.bestFitMinSize);
+    auto& wide = makeRect("wide", &root, {550, 1000}).gameObject().addComponent<UiText>();
+    wide.bestFit = true;
+    wide.fontSize = 1000;
+    for (int i = 0; i < 10; ++i) wide.text += "\xC3\xA9";  // ten glyphs in twenty bytes
+    EXPECT_NEAR(wide.resolvedFontSize(), 100.f, 1e-3f);
+}
+
+TEST_F(UiWidgetsTest, KeysReachListenersOncePerChange) {
+    std::vector<std::pair<Key, bool>> heard;
+    Object& car = Object::create("car");
+    auto& guard = car.addComponent<UiRect>();
+    const ListenerId plain = KeyInput::onKey([&](Key k, bool down) { heard.emplace_back(k, down); });
+    int guarded = 0;
+    KeyInput::onKey([&](Key, bool) { ++guarded; }, &guard);
+    KeyInput::deliver(Key::Left, true);
+    KeyInput::deliver(Key::Left, true);  // auto-repeat
+    EXPECT_TRUE(KeyInput::isDown(Key::Left));
+    KeyInput::deliver(Key::Left, false);
+    KeyInput::deliver(Key::Right, false);  // never pressed
+    car.destroy();
+    engine.flushDestroyed();
+    KeyInput::deliver(Key::Back, true);
+    KeyInput::remove(plain);
+    KeyInput::deliver(Key::Back, false);
+    EXPECT_EQ(heard, (std::vector<std::pair<Key, bool>>{{Key::Left, true}, {Key::Left, false}, {Key::Back, true}}));
+    EXPECT_EQ(guarded, 2);
+}
+
+}  // namespace
+}  // namespace lr::test
