@@ -134,22 +134,21 @@ void PhysicsWorld::gather() {
             rot = rot * t->localRotation();
             scale *= t->localScale();
         }
-        detail::Proxy p;
+        detail::Proxy& p = st.proxies.emplace_back();
         p.shape = c->box_ ? detail::boxShape(pos, rot, scale, c->center_, static_cast<BoxCollider*>(c)->size())
                           : detail::sphereShape(pos, rot, scale, c->center_, static_cast<SphereCollider*>(c)->radius());
-        if (!detail::isFinite(p.shape)) {
-            if (!c->warnedBadPose_) {
+        p.box = detail::boundsOf(p.shape);
+        if (!detail::isFinite(p.box) || detail::isEmpty(p.shape)) {
+            if (!c->warnedBadPose_ && !detail::isFinite(p.box)) {
                 Log::info("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
                           c->gameObject().name);
                 c->warnedBadPose_ = true;
             }
+            st.proxies.pop_back();
             continue;
         }
-        if (detail::isEmpty(p.shape)) continue;
-        p.box = detail::boundsOf(p.shape);
         p.object = &c->gameObject();
         p.body = body;
-        st.proxies.push_back(p);
         st.proxyCollider.push_back(c);
         st.proxyBody.push_back(body);
     }

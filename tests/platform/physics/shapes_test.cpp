@@ -65,11 +65,13 @@ TEST(PhysicsShapes, ScaleAndZeroScale) {
     const WorldShape flat = boxShape(Vec3(0), kNoTurn, Vec3(0), Vec3(1), Vec3(1));
     const WorldShape dot = sphereShape(Vec3(0), kNoTurn, Vec3(0), Vec3(1), 1);
     for (const WorldShape* z : {&flat, &dot}) {
-        EXPECT_TRUE(isFinite(*z));
         EXPECT_TRUE(isEmpty(*z));
-        const Aabb a = boundsOf(*z);
-        EXPECT_TRUE(std::isfinite(a.min.x) && std::isfinite(a.max.z));
+        EXPECT_TRUE(isFinite(boundsOf(*z)));
     }
+    // A NaN in the pose, even on an axis of zero size, reaches the bounds.
+    const Quat bad(std::nanf(""), 0, 0, 0);
+    EXPECT_FALSE(isFinite(boundsOf(boxShape(Vec3(0), bad, Vec3(1, 1, 0), Vec3(0), Vec3(1)))));
+    EXPECT_FALSE(isFinite(boundsOf(sphereShape(Vec3(0), bad, Vec3(1), Vec3(0), 1))));
 }
 
 // Random worlds, grid-snapped so that exact touches and shared faces happen often,

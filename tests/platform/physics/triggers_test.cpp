@@ -2,6 +2,7 @@
 
 #include "support/world.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -230,6 +231,16 @@ TEST_F(PhysicsTriggers, ChildrenFollowParentScaleAndZeroScaleGivesNoNaN) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(&hits[0]->gameObject(), &c);
     EXPECT_FALSE(Log::contains("non-finite"));
+
+    // A broken pose is reported once and kept out; the rest goes on.
+    sphere("Lost", {std::nanf(""), 0, 150}, 1, true);
+    c.transform.setPosition({0, 0, 0});
+    Object& coin = sphere("Coin", {0, 0, 0}, 0.5f, true);
+    step(3);
+    EXPECT_EQ(take(), (Lines{"enter Car <- Coin/Untagged", "enter Coin <- Car/Player"}));
+    EXPECT_EQ(Log::count(), 1u);
+    EXPECT_TRUE(Log::contains("Collider on 'Lost' has a non-finite position or size"));
+    (void)coin;
 }
 
 TEST_F(PhysicsTriggers, TurnedBoxesUseTheirOwnAxes) {

@@ -96,10 +96,9 @@ bool isEmpty(const WorldShape& s) {
     return s.kind == ShapeKind::Sphere ? !(s.radius > 0) : !(s.half.x > 0 || s.half.y > 0 || s.half.z > 0);
 }
 
-bool isFinite(const WorldShape& s) {
-    auto fin = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
-    return fin(s.center) && std::isfinite(s.radius) && fin(s.half) && fin(s.axis[0]) && fin(s.axis[1]) &&
-           fin(s.axis[2]);
+bool isFinite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
 Aabb boundsOf(const WorldShape& s) {

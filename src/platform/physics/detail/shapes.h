@@ -34,10 +34,11 @@ WorldShape sphereShape(const Vec3& pos, const Quat& rot, const Vec3& scale, cons
 WorldShape boxShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c, const Vec3& s);
 /// True when the shape has no volume worth testing (zero radius, all-zero box).
 bool isEmpty(const WorldShape& s);
-/// True when every number in the shape is finite.
-bool isFinite(const WorldShape& s);
 /// Axis-aligned bounds, padded so that they contain every point `overlaps` can report.
 Aabb boundsOf(const WorldShape& s);
+/// True when the bounds are finite, which they are only if every number the shape's
+/// tests read is (a NaN anywhere reaches them).
+bool isFinite(const Aabb& b);
 /// Exact test with strict inequality: shapes that only touch do not overlap.
 bool overlaps(const WorldShape& a, const WorldShape& b);
 
