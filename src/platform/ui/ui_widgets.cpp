@@ -21,8 +21,11 @@ const std::vector<UiRoot*>& UiSystem::sortedRoots() {
         if (!r->enabled() || !o.activeInHierarchy() || o.destroyPending()) continue;
         sorted_.push_back(r);
     }
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const UiRoot* a, const UiRoot* b) { return a->sortOrder < b->sortOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer, so a
+    // warm frame allocates nothing. Screens have a handful of roots.
+    for (std::size_t i = 1; i < sorted_.size(); ++i)
+        for (std::size_t j = i; j > 0 && sorted_[j - 1]->sortOrder > sorted_[j]->sortOrder; --j)
+            std::swap(sorted_[j - 1], sorted_[j]);
     return sorted_;
 }
 
