@@ -112,6 +112,10 @@ void Material::setFloat(const std::string& property, float value) {
     floats_[property] = value;
 }
 bool Material::hasFloat(const std::string& property) const { return floats_.count(property) > 0; }
+const std::string* Material::keyOf(const std::string& property) const {
+    auto it = floats_.find(property);
+    return it == floats_.end() ? nullptr : &it->first;
+}
 Vec2 Material::getTextureOffset(const std::string& texture) const {
     auto it = offsets_.find(texture);
     return it == offsets_.end() ? Vec2(0) : it->second;
@@ -337,7 +341,7 @@ void drawVisual(DrawList& dl, const Camera& cam, const Visual& vis, float depth)
         if (p.depth <= cam.nearClipPlane()) return;  // straddles the camera: skip, never smear
 
     Rgba c = shadeColor(vis.color, depth);
-    c.a *= 1.f - clamp01(vis.material.getFloat("_DissolveAmount", 0));
+    c.a *= 1.f - clamp01(vis.activeMaterial().getFloat("_DissolveAmount", 0));
     if (c.a <= 0.004f) return;
 
     if (vis.shape == VisualShape::Box) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ public:
     float getFloat(const std::string& property, float fallback = 0) const;
     void setFloat(const std::string& property, float value);
     bool hasFloat(const std::string& property) const;
+    /// The stored key string of a set float (stable while the material lives), or null.
+    const std::string* keyOf(const std::string& property) const;
     Vec2 getTextureOffset(const std::string& texture) const;
     void setTextureOffset(const std::string& texture, Vec2 offset);
 
@@ -100,6 +103,9 @@ public:
     std::string label;
     VisualShape shape = VisualShape::Box;
     Material material;
+    /// When set, drawn with this material instead (one material shared by many bodies).
+    std::shared_ptr<Material> sharedMaterial;
+    const Material& activeMaterial() const { return sharedMaterial ? *sharedMaterial : material; }
     std::string_view typeName() const override { return "Visual"; }
     /// Every live visual in creation order (the draw list walks these).
     static const std::vector<Visual*>& all();
