@@ -51,8 +51,15 @@ OutputPath resolveScreenshotPath(const std::string& requested, const std::string
         return refused("ioError", "folder '" + parent.string() + "' of screenshot '" + requested + "' does not exist");
     fs::path target = fs::canonical(parent, ec) / abs.filename();
     if (ec) return refused("ioError", "folder '" + parent.string() + "' cannot be resolved: " + ec.message());
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        target = fs::weakly_canonical(target, ec);
+    // Follow the links by hand: a dangling one would otherwise be written through.
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+        if (hops == 32) return refused("badArgument", "screenshot path '" + requested + "' loops through links");
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) return refused("ioError", "link '" + target.string() + "' cannot be read: " + ec.message());
+        if (next.is_relative()) next = target.parent_path() / next;
+        for (const auto& part : next)
+            if (part == "..") next = fs::weakly_canonical(next, ec);
+        target = fs::weakly_canonical(next.parent_path(), ec) / next.filename();
         if (ec) return refused("ioError", "link '" + requested + "' cannot be resolved: " + ec.message());
     }
     if (fs::is_directory(target, ec))
