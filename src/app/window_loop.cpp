@@ -175,6 +175,8 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
         return 1;
     }
     Screen::setSize(kWindowW, kWindowH);
+    // A phone told never to sleep: keep the desktop's screen saver off too.
+    if (Application::sleepTimeout() == -1) SDL_DisableScreenSaver();
     AudioBackend::useMixer();
     Application::setUrlOpener([](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::info("Window: cannot open {}: {}", url, SDL_GetError());

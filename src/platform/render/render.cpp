@@ -100,7 +100,7 @@ void RenderSettings::reset() {
 
 // ---- Material, Visual, Effect ------------------------------------------------------
 
-float Material::getFloat(const std::string& property, float fallback) const {
+float Material::getFloat(std::string_view property, float fallback) const {
     auto it = floats_.find(property);
     return it == floats_.end() ? fallback : it->second;
 }
@@ -111,12 +111,12 @@ void Material::setFloat(const std::string& property, float value) {
     }
     floats_[property] = value;
 }
-bool Material::hasFloat(const std::string& property) const { return floats_.count(property) > 0; }
-const std::string* Material::keyOf(const std::string& property) const {
+bool Material::hasFloat(std::string_view property) const { return floats_.find(property) != floats_.end(); }
+const std::string* Material::keyOf(std::string_view property) const {
     auto it = floats_.find(property);
     return it == floats_.end() ? nullptr : &it->first;
 }
-Vec2 Material::getTextureOffset(const std::string& texture) const {
+Vec2 Material::getTextureOffset(std::string_view texture) const {
     auto it = offsets_.find(texture);
     return it == offsets_.end() ? Vec2(0) : it->second;
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lr {
@@ -73,12 +74,12 @@ class Material {
 public:
     std::string name;
     /// The named float, or fallback when it was never set.
-    float getFloat(const std::string& property, float fallback = 0) const;
+    float getFloat(std::string_view property, float fallback = 0) const;
     void setFloat(const std::string& property, float value);
-    bool hasFloat(const std::string& property) const;
+    bool hasFloat(std::string_view property) const;
     /// The stored key string of a set float (stable while the material lives), or null.
-    const std::string* keyOf(const std::string& property) const;
-    Vec2 getTextureOffset(const std::string& texture) const;
+    const std::string* keyOf(std::string_view property) const;
+    Vec2 getTextureOffset(std::string_view texture) const;
     void setTextureOffset(const std::string& texture, Vec2 offset);
 
 private:
