@@ -111,14 +111,14 @@ public:
     UiEvent<> onPress;
     UiEvent<> onRelease;
 
-    /// Held down by a press that has not been released yet.
+    /// Held down by a press that has not been released yet. A hold outlives a
+    /// deactivation: the finger's release still ends it with onRelease (no click).
     bool pressed() const { return pressed_; }
     /// The tint in force now (disabled, pressed or normal).
     Rgba currentTint() const;
     /// The image tinted: the UiImage on the button's own object, if any.
     UiImage* tintedImage() const { return getComponent<UiImage>(); }
     std::string_view typeName() const override { return "UiButton"; }
-    void onDisable() override { pressed_ = false; }
 
 private:
     friend class UiInput;

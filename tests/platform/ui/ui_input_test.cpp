@@ -229,3 +229,20 @@ TEST_F(UiInputTest, AZeroScaledPanelStaysActiveButTakesNoTouches) {
 
 }  // namespace
 }  // namespace lr::test
+
+namespace lr::test {
+namespace {
+
+TEST_F(UiInputTest, AHeldButtonHiddenMidHoldStillGetsItsRelease) {
+    Object& root = makeRoot("root").gameObject();
+    Counted* lane = makeButton("LeftButton", &root, {200, 200});
+    UiInput::pointerDown({540, 960});
+    lane->button->gameObject().setActive(false);
+    UiInput::pointerUp({540, 960});
+    EXPECT_EQ(lane->releases, 1);
+    EXPECT_EQ(lane->clicks, 0);
+    EXPECT_FALSE(lane->button->pressed());
+}
+
+}  // namespace
+}  // namespace lr::test
