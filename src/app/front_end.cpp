@@ -40,17 +40,6 @@ void runHeadless(Engine& engine) {
     while (!Application::quitRequested() && !g_stopSignal) engine.tick(Engine::kFixedStep);
 }
 
-int openWindow(Engine& engine, const FrontEndOptions& opts) {
-#if __has_include("app/window_loop.cpp")  // until the window lands everywhere
-    return runWindow(engine, opts);
-#else
-    (void)opts;
-    std::fprintf(stderr, "lanerush: this build has no window yet; running headless\n");
-    runHeadless(engine);
-    return 0;
-#endif
-}
-
 constexpr const char* kUsage =
     "usage: lanerush [--headless] [--drive] [--data-dir DIR] [--seed N] "
     "[--device-memory-mb N] [--remote-config FILE|URL]";
@@ -140,7 +129,7 @@ int runFrontEnd(int argc, char** argv) {
             if (opts->headless)
                 runHeadless(engine);
             else
-                code = openWindow(engine, *opts);
+                code = runWindow(engine, *opts);
         }
         Application::notifyQuit();
     }
