@@ -262,7 +262,9 @@ TEST_F(PhysicsTriggers, DestroyedDuringDeliveryDoesNotBreakTheRest) {
     Object& bystander = sphere("Bystander", {0, 0, 0}, 0.5f, true);
     car({0, 0, 0});
     // The first coin frees the other coins at once (a flush inside a handler).
+    bool done = false;
     the<Listener>(*coins[0]).onEnter = [&](Collider&) {
+        if (std::exchange(done, true)) return;
         coins[1]->destroy();
         coins[2]->destroy();
         engine.flushDestroyed();
