@@ -76,6 +76,14 @@ RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutS
     const std::string origin = url.substr(0, pathStart);
     const std::string path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
 
+    // The client reads the port with std::stoi: refuse what it would throw on.
+    const auto colon = origin.rfind(':');
+    if (colon > hostStart && origin.find(']', colon) == std::string::npos) {
+        const auto port = origin.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(port) > 65535)
+            return failed(fmt::format("address \"{}\" has a bad port", url));
+    }
     httplib::Client client(origin);
     if (!client.is_valid()) return failed(fmt::format("address \"{}\" is not usable", url));
     const auto timeout = std::chrono::microseconds(
@@ -147,7 +155,12 @@ void RemoteConfigState::startFetch(double cacheExpirySeconds, Waiter w) {
     } else if (isHttpSource(source)) {
         joinWorker();
         worker_ = std::thread([this, url = source, timeout = httpTimeout] {
-            auto answer = fetchRemoteConfigHttp(url, timeout);
+            RemoteConfigAnswer answer;
+            try {  // an exception here would end the process from a worker thread
+                answer = fetchRemoteConfigHttp(url, timeout);
+            } catch (const std::exception& e) {
+                answer = failed(fmt::format("request to {} failed: {}", url, e.what()));
+            }
             std::lock_guard lock(mutex_);
             httpResult_ = std::move(answer);
         });

@@ -271,6 +271,7 @@ TEST_F(RemoteConfigTest, FailedFetchLogsAndKeepsEveryValue) {
         {"http error status", [&] { RemoteConfigService::setSource(server.url("/error")); }, "HTTP status 503"},
         {"http not JSON", [&] { RemoteConfigService::setSource(server.url("/not-json")); }, "not JSON"},
         {"http non-string", [&] { RemoteConfigService::setSource(server.url("/non-string")); }, "not a string"},
+        {"http bad port", [] { RemoteConfigService::setSource("http://127.0.0.1:99999999999/x"); }, "bad port"},
         {"http refused", [&] { RemoteConfigService::setSource(refusing.url()); }, "failed: Connection"},
     };
     for (const auto& c : cases) {
