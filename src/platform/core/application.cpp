@@ -34,7 +34,8 @@ struct AppState {
     int memoryMb = -1;
     bool focused = true;
     bool paused = false;
-    std::vector<std::function<void()>> flushHooks;
+    std::vector<std::pair<int, std::function<void()>>> flushHooks;
+    int nextHookId = 1;
 };
 
 AppState& app() {
@@ -59,7 +60,9 @@ ClockState& clock() {
 }
 
 void runFlushHooks() {
-    for (auto& h : app().flushHooks) h();
+    // A copy: a hook may remove itself.
+    auto hooks = app().flushHooks;
+    for (auto& h : hooks) h.second();
 }
 
 }  // namespace
@@ -118,12 +121,23 @@ void Application::notifyQuit() {
     runFlushHooks();
 }
 
-void Application::addFlushHook(std::function<void()> hook) { app().flushHooks.push_back(std::move(hook)); }
+int Application::addFlushHook(std::function<void()> hook) {
+    const int id = app().nextHookId++;
+    app().flushHooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Application::removeFlushHook(int id) {
+    std::erase_if(app().flushHooks, [id](const auto& h) { return h.first == id; });
+}
 
 void Application::reset() {
+    // Hooks belong to the modules that registered them, not to the settings.
     auto hooks = std::move(app().flushHooks);
+    const int next = app().nextHookId;
     app() = AppState{};
     app().flushHooks = std::move(hooks);
+    app().nextHookId = next;
 }
 
 // ---- WallClock ----

@@ -49,8 +49,10 @@ public:
     static void notifyPause(bool paused);
     static bool paused();
     static void notifyQuit();
-    /// Runs at every pause and at quit (the store registers its flush here).
-    static void addFlushHook(std::function<void()> hook);
+    /// Runs at every pause and at quit (the store registers its flush here); the id
+    /// removes it again.
+    static int addFlushHook(std::function<void()> hook);
+    static void removeFlushHook(int id);
 
     /// Restores every setting and knob to its start value.
     static void reset();

@@ -136,9 +136,11 @@ TEST(ApplicationTest, OpenedUrlsKeepTheLastTenAndFlushHooksRunOnPause) {
     EXPECT_EQ(Application::openedUrls().size(), 10u);
     EXPECT_EQ(Application::openedUrls().front(), "u2");
     int flushed = 0;
-    Application::addFlushHook([&] { ++flushed; });
+    const int hook = Application::addFlushHook([&] { ++flushed; });
     Application::notifyPause(true);
     Application::notifyPause(false);
+    Application::notifyQuit();
+    Application::removeFlushHook(hook);
     Application::notifyQuit();
     EXPECT_EQ(flushed, 2);
     Application::reset();
