@@ -5,10 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
-#if __has_include("platform/prefs/prefs.h")
 #include "platform/prefs/prefs.h"
-#define LR_DRIVER_HAS_PREFS 1  // until the store lands everywhere
-#endif
 #include "platform/render/screen.h"
 #include "platform/render/software_renderer.h"
 #include "platform/ui/ui.h"
@@ -385,7 +382,6 @@ std::string Driver::handle(std::string_view line) {
         if (cmd == "prefs") {
             if (w.size() < 2) badArgument("usage: prefs get|set|delete|flush ...");
             const std::string_view sub = w[1];
-#ifdef LR_DRIVER_HAS_PREFS
             if (sub == "get") {
                 expectWords(w, 3, "prefs get KEY");
                 const std::string key(w[2]);
@@ -430,10 +426,6 @@ std::string Driver::handle(std::string_view line) {
                     refuse("ioError", "the store could not be written (see the log)");
                 return dumpLine(okReply());
             }
-#else
-            if (sub == "get" || sub == "set" || sub == "delete" || sub == "flush")
-                refuse("ioError", "the saved store is not available in this build");
-#endif
             badArgument("prefs: unknown operation '" + std::string(sub) + "' (get, set, delete, flush)");
         }
         if (cmd == "net") {

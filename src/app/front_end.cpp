@@ -6,10 +6,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#if __has_include("platform/prefs/prefs.h")
 #include "platform/prefs/prefs.h"
-#define LR_FRONT_END_HAS_PREFS 1  // until the store lands everywhere
-#endif
 #include "scenes/scenes.h"
 
 #include <charconv>
@@ -105,11 +102,9 @@ int runFrontEnd(int argc, char** argv) {
     }
     if (opts->seed) Random::global().reseed(*opts->seed);
     if (opts->deviceMemoryMb) Application::setDeviceMemoryMb(*opts->deviceMemoryMb);
-#ifdef LR_FRONT_END_HAS_PREFS
     if (opts->dataDir.empty()) opts->dataDir = Prefs::defaultDataDir();
     if (!Prefs::open(opts->dataDir))
         Log::info("The store in '{}' could not be opened; progress lives in memory only", opts->dataDir);
-#endif
 
     registerReflectedClasses();
     int code = 0;
@@ -133,9 +128,7 @@ int runFrontEnd(int argc, char** argv) {
         }
         Application::notifyQuit();
     }
-#ifdef LR_FRONT_END_HAS_PREFS
     Prefs::close();
-#endif
     return code;
 }
 
