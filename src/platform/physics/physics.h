@@ -16,7 +16,13 @@
 //    forgets its overlaps without an exit, so enabling it again inside a volume raises a
 //    new enter. A collider of zero size (zero scale, zero radius) touches nothing.
 //  - Events are collected during detection and delivered after it, in a fixed order (by
-//    when the colliders were enabled), whichever broadphase found them.
+//    when the colliders were enabled), whichever broadphase found them. A handler may
+//    switch, move or destroy anything: later events re-check both colliders.
+//  - Touching is not overlapping (strict tests); solid contacts have no exit event.
+//
+// Bodies (each step, in enable order, before contacts): non-kinematic ones take
+// v += gravity x dt (if useGravity), v *= 1 / (1 + drag x dt), x += v x dt; then any
+// pending movePosition puts the body where it was asked, kinematic or not.
 //
 // Shapes: spheres (radius x the largest axis of the lossy scale) and boxes (size x lossy
 // scale, oriented by the world rotation; exact oriented-box tests by separating axes).
@@ -157,6 +163,7 @@ public:
     Vec3 gravity{0, -9.81f, 0};
 
     /// Integrates bodies, applies move-positions, then finds and delivers contacts.
+    /// The engine calls it once per physics step (0.02 s).
     void fixedStep() override;
 
     /// Pairs overlapping at the current transforms, sorted; raises no event (tools, tests).

@@ -118,25 +118,23 @@ void PhysicsWorld::gather() {
     st.proxyCollider.clear();
     st.proxyBody.clear();
     for (Collider* c : st.colliders) {
-        // One walk up the hierarchy gives the world pose and the nearest body.
-        st.chain.clear();
+        // One walk up the hierarchy, child to root, gives the world centre, rotation,
+        // scale and the nearest body; no chain to store.
         Rigidbody* body = nullptr;
-        for (const Object* o = &c->gameObject(); o; o = o->parent()) {
-            st.chain.push_back(&o->transform);
-            if (!body) body = bodyOf(*o);
-        }
-        Vec3 pos(0);
+        Vec3 center = c->center_;
         Quat rot(1, 0, 0, 0);
         Vec3 scale(1);
-        for (auto it = st.chain.rbegin(); it != st.chain.rend(); ++it) {
-            const Transform* t = *it;
-            pos += rot * (scale * t->localPosition());
-            rot = rot * t->localRotation();
-            scale *= t->localScale();
+        for (const Object* o = &c->gameObject(); o; o = o->parent()) {
+            const Transform& t = o->transform;
+            center = t.localPosition() + t.localRotation() * (t.localScale() * center);
+            if (c->box_) rot = t.localRotation() * rot;
+            scale = t.localScale() * scale;
+            if (!body) body = bodyOf(*o);
         }
         detail::Proxy& p = st.proxies.emplace_back();
-        p.shape = c->box_ ? detail::boxShape(pos, rot, scale, c->center_, static_cast<BoxCollider*>(c)->size())
-                          : detail::sphereShape(pos, rot, scale, c->center_, static_cast<SphereCollider*>(c)->radius());
+        const Quat none(1, 0, 0, 0);
+        p.shape = c->box_ ? detail::boxShape(center, rot, scale, Vec3(0), static_cast<BoxCollider*>(c)->size())
+                          : detail::sphereShape(center, none, scale, Vec3(0), static_cast<SphereCollider*>(c)->radius());
         p.box = detail::boundsOf(p.shape);
         if (!detail::isFinite(p.box) || detail::isEmpty(p.shape)) {
             if (!c->warnedBadPose_ && !detail::isFinite(p.box)) {

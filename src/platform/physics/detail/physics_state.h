@@ -49,7 +49,6 @@ struct PhysicsState {
     std::vector<ContactRecord> contacts;  // sorted by (idA, idB)
     std::vector<ContactRecord> next;
     std::vector<ContactEvent> events;
-    std::vector<const Transform*> chain;
 };
 
 }  // namespace lr::detail
