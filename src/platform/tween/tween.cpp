@@ -15,9 +15,21 @@ using detail::TweenRec;
 // The usual back-easing overshoot: about 10 % past the end.
 constexpr float kBack = 1.70158f;
 
-TweenRec* live(const Tween& t) {
+// The system and record a handle names, while the tween is alive.
+struct Found {
+    TweenSystem* sys = nullptr;
+    std::uint32_t i = detail::kNoTween;
+    explicit operator bool() const { return sys != nullptr; }
+    TweenRec* operator->() const { return &sys->rec(i); }
+    detail::TweenCold& cold() const { return sys->cold(i); }
+};
+
+Found live(const Tween& t) {
     TweenSystem* s = TweenSystem::live();
-    return s ? s->find(t) : nullptr;
+    if (!s) return {};
+    const std::uint32_t i = s->find(t);
+    if (i == detail::kNoTween) return {};
+    return {s, i};
 }
 
 float finiteOr(float v, float fallback, const char* what) {
@@ -52,12 +64,12 @@ float evaluateEase(Ease e, float t) {
 // ---- Tween handle ----
 
 Tween& Tween::ease(Ease e) {
-    if (auto* r = live(*this)) r->ease = e;
+    if (auto r = live(*this)) r->ease = e;
     return *this;
 }
 
 Tween& Tween::delay(float seconds) {
-    if (auto* r = live(*this)) {
+    if (auto r = live(*this)) {
         if (!(seconds >= 0) || !std::isfinite(seconds)) {
             Log::info("Tween delay {} is not a length of time; using 0", seconds);
             seconds = 0;
@@ -68,12 +80,12 @@ Tween& Tween::delay(float seconds) {
 }
 
 Tween& Tween::realTime(bool on) {
-    if (auto* r = live(*this)) r->realTime = on;
+    if (auto r = live(*this)) r->realTime = on;
     return *this;
 }
 
 Tween& Tween::target(Object& o) {
-    if (auto* r = live(*this)) {
+    if (auto r = live(*this)) {
         r->hasTarget = true;
         r->targetSlot = o.slotIndex();
         r->targetGen = o.slotGeneration();
@@ -82,48 +94,51 @@ Tween& Tween::target(Object& o) {
 }
 
 void Tween::setOnComplete(detail::TweenCallback f) {
-    if (auto* r = live(*this)) r->onComplete = std::move(f);
+    if (auto r = live(*this)) r.cold().onComplete = std::move(f);
 }
 
 void Tween::setOnUpdate(detail::TweenCallback f) {
-    if (auto* r = live(*this)) r->onUpdate = std::move(f);
+    if (auto r = live(*this)) {
+        r->hasOnUpdate = static_cast<bool>(f);
+        r.cold().onUpdate = std::move(f);
+    }
 }
 
 void Tween::kill(bool complete) {
-    if (auto* r = live(*this)) TweenSystem::live()->kill(*r, complete);
+    if (auto r = live(*this)) r.sys->kill(r.i, complete);
 }
 
-bool Tween::isActive() const { return live(*this) != nullptr; }
+bool Tween::isActive() const { return static_cast<bool>(live(*this)); }
 
 bool Tween::isPlaying() const {
-    const TweenRec* r = live(*this);
+    const auto r = live(*this);
     return r && r->state == detail::TweenState::Running;
 }
 
 float Tween::duration() const {
-    const TweenRec* r = live(*this);
+    const auto r = live(*this);
     return r ? r->duration : 0.f;
 }
 
 // ---- Sequence ----
 
 Sequence& Sequence::append(Tween t) {
-    if (auto* r = live(*this)) TweenSystem::live()->place(*r, t, 0, false, false);
+    if (auto r = live(*this)) r.sys->place(r.i, t, 0, false, false);
     return *this;
 }
 
 Sequence& Sequence::join(Tween t) {
-    if (auto* r = live(*this)) TweenSystem::live()->place(*r, t, 0, true, false);
+    if (auto r = live(*this)) r.sys->place(r.i, t, 0, true, false);
     return *this;
 }
 
 Sequence& Sequence::insert(float atSeconds, Tween t) {
-    if (auto* r = live(*this)) TweenSystem::live()->place(*r, t, atSeconds, false, true);
+    if (auto r = live(*this)) r.sys->place(r.i, t, atSeconds, false, true);
     return *this;
 }
 
 Sequence& Sequence::appendInterval(float seconds) {
-    if (auto* r = live(*this)) {
+    if (auto r = live(*this)) {
         if (!(seconds >= 0) || !std::isfinite(seconds)) {
             Log::info("Sequence interval {} is not a length of time; using 0", seconds);
             seconds = 0;
@@ -134,7 +149,7 @@ Sequence& Sequence::appendInterval(float seconds) {
 }
 
 void Sequence::addCallback(detail::TweenCallback f) {
-    if (auto* r = live(*this)) TweenSystem::live()->addCallback(*r, std::move(f));
+    if (auto r = live(*this)) r.sys->addCallback(r.i, std::move(f));
 }
 
 // ---- Starting ----
@@ -145,10 +160,11 @@ Tween startTween(Component& owner, Object* target, TweenKind kind, const Vec4& e
                  float duration, TweenGetter get, TweenSetter set) {
     TweenSystem& sys = TweenSystem::get();
     Tween t = sys.create(owner, kind, duration);
-    TweenRec& r = *sys.find(t);
+    const std::uint32_t i = sys.find(t);
+    TweenRec& r = sys.rec(i);
     r.to = Vec4(finiteOr(end.x, 0, "end x"), finiteOr(end.y, 0, "end y"),
                 finiteOr(end.z, 0, "end z"), finiteOr(end.w, 0, "end w"));
-    r.get = std::move(get);
+    sys.cold(i).get = std::move(get);
     r.set = std::move(set);
     if (target) t.target(*target);
     return t;
@@ -157,8 +173,10 @@ Tween startTween(Component& owner, Object* target, TweenKind kind, const Vec4& e
 Tween startShake(Component& owner, Object* target, TweenKind kind, float duration,
                  const ShakeParams& p, TweenGetter get, TweenSetter set) {
     Tween t = startTween(owner, target, kind, Vec4(0), duration, std::move(get), std::move(set));
-    TweenRec& r = *TweenSystem::live()->find(t);
-    auto& s = r.shake;
+    TweenSystem& sys = *TweenSystem::live();
+    const std::uint32_t i = sys.find(t);
+    const TweenRec& r = sys.rec(i);
+    auto& s = sys.cold(i).shake;
     s.strength = Vec3(finiteOr(p.strength.x, 0, "shake strength x"),
                       finiteOr(p.strength.y, 0, "shake strength y"),
                       finiteOr(p.strength.z, 0, "shake strength z"));

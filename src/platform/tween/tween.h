@@ -22,7 +22,8 @@
 //    end. Two tweens on one property both run; the one started later writes last.
 //  - Callbacks may start and kill tweens; structural changes wait for the update's end.
 //  - Starting and running tweens allocates nothing once the pools have grown; captures
-//    live in a 48-byte inline buffer (a bigger capture fails to compile).
+//    live in inline buffers, 32 bytes for setters and 48 for getters and callbacks (a
+//    bigger capture fails to compile: capture pointers, not whole objects).
 //  - The default easing is linear.
 #include "platform/core/object.h"
 #include "platform/render/draw_list.h"
@@ -50,7 +51,7 @@ float evaluateEase(Ease e, float t);
 
 namespace detail {
 using TweenGetter = InplaceFunction<Vec4()>;
-using TweenSetter = InplaceFunction<void(const Vec4&)>;
+using TweenSetter = InplaceFunction<void(const Vec4&), 32>;  // kept beside the hot state
 using TweenCallback = InplaceFunction<void()>;
 enum class TweenKind : std::uint8_t { Value, Angles, Shake2, Shake3, Sequence, Callback };
 struct ShakeParams {

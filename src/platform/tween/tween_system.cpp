@@ -12,6 +12,7 @@ namespace {
 
 using detail::kNoTween;
 using detail::TweenKind;
+using detail::TweenCold;
 using detail::TweenRec;
 using detail::TweenState;
 
@@ -60,21 +61,10 @@ TweenSystem& TweenSystem::get() {
 
 TweenSystem* TweenSystem::live() { return g_live; }
 
-TweenRec* TweenSystem::findAny(const Tween& t) {
-    if (t.serial_ != serial_ || t.index_ >= used_) return nullptr;
-    TweenRec& r = rec(t.index_);
-    if (r.gen != t.gen_ || r.state == TweenState::Free) return nullptr;
-    return &r;
-}
-
-TweenRec* TweenSystem::find(const Tween& t) {
-    TweenRec* r = findAny(t);
-    return r && running(*r) ? r : nullptr;
-}
-
-Tween TweenSystem::handleOf(std::uint32_t index) const {
-    const TweenRec& r = (*blocks_[index >> kBlockShift])[index & kBlockMask];
-    return Tween(index, r.gen, serial_);
+std::uint32_t TweenSystem::find(const Tween& t) const {
+    if (t.serial_ != serial_ || t.index_ >= used_) return kNoTween;
+    if (cold(t.index_).gen != t.gen_ || !running(rec(t.index_))) return kNoTween;
+    return t.index_;
 }
 
 std::uint32_t TweenSystem::alloc() {
@@ -87,35 +77,37 @@ std::uint32_t TweenSystem::alloc() {
         i = used_++;
     }
     TweenRec& r = rec(i);
-    r.index = i;
     r.elapsed = 0;
     r.duration = 0;
     r.delay = 0;
     r.hasTarget = false;
     r.realTime = false;
     r.inSequence = false;
-    r.merged = false;
+    r.hasOnUpdate = false;
     r.ease = Ease::Linear;
-    r.firstChild = r.lastChild = r.next = kNoTween;
-    r.startAt = r.lastStart = 0;
     r.state = TweenState::Waiting;
+    TweenCold& c = cold(i);
+    c.merged = false;
+    c.firstChild = c.lastChild = c.next = kNoTween;
+    c.startAt = c.lastStart = 0;
     return i;
 }
 
 void TweenSystem::release(std::uint32_t i) {
-    TweenRec& r = rec(i);
-    for (std::uint32_t c = r.firstChild; c != kNoTween;) {
-        const std::uint32_t n = rec(c).next;
-        release(c);
-        c = n;
+    TweenCold& c = cold(i);
+    for (std::uint32_t k = c.firstChild; k != kNoTween;) {
+        const std::uint32_t n = cold(k).next;
+        release(k);
+        k = n;
     }
+    TweenRec& r = rec(i);
     r.set.reset();
-    r.get.reset();
-    r.onComplete.reset();
-    r.onUpdate.reset();
-    r.owner = nullptr;
+    c.get.reset();
+    c.onComplete.reset();
+    c.onUpdate.reset();
+    c.owner = nullptr;
     r.state = TweenState::Free;
-    ++r.gen;
+    ++c.gen;
     free_.push_back(i);
 }
 
@@ -128,11 +120,12 @@ Tween TweenSystem::create(Component& owner, TweenKind kind, float duration) {
     TweenRec& r = rec(i);
     r.kind = kind;
     r.duration = duration;
-    r.owner = &owner;
+    r.invDuration = duration > 0 ? 1.f / duration : 0.f;
     r.ownerSlot = owner.slotIndex();
     r.ownerGen = owner.slotGeneration();
+    cold(i).owner = &owner;
     pending_.push_back(i);
-    return Tween(i, r.gen, serial_);
+    return Tween(i, cold(i).gen, serial_);
 }
 
 bool TweenSystem::ownersAlive(const TweenRec& r) const {
@@ -143,12 +136,13 @@ bool TweenSystem::ownersAlive(const TweenRec& r) const {
 void TweenSystem::merge() {
     for (std::uint32_t i : pending_) {
         TweenRec& r = rec(i);
-        if (r.state == TweenState::Free || r.inSequence || r.merged) continue;
+        TweenCold& c = cold(i);
+        if (r.state == TweenState::Free || r.inSequence || c.merged) continue;
         if (r.state == TweenState::Done) {
             release(i);
             continue;
         }
-        r.merged = true;
+        c.merged = true;
         active_.push_back(i);
     }
     pending_.clear();
@@ -160,12 +154,46 @@ void TweenSystem::afterRoutines() {
     const double scaled = e.deltaTime();
     const double real = e.unscaledDeltaTime();
     updating_ = true;
+    // Most tweens share an owner with the one before; entities are only freed at the
+    // frame's end, so a liveness answer holds until a callback (general path) runs.
+    struct Memo {
+        std::uint32_t slot = 0xffffffffu, gen = 0;
+        bool alive = false;
+        bool check(std::uint32_t s, std::uint32_t g) {
+            if (s != slot || g != gen) {
+                slot = s;
+                gen = g;
+                alive = Entity::alive(s, g);
+            }
+            return alive;
+        }
+    } owners, targets;
     const std::size_t n = active_.size();
     for (std::size_t k = 0; k < n; ++k) {
-        TweenRec& r = rec(active_[k]);
-        if (running(r)) advanceTo(r, r.elapsed + (r.realTime ? real : scaled));
+        const std::uint32_t i = active_[k];
+        TweenRec& r = rec(i);
+        if (!running(r)) continue;
+        const double t = r.elapsed + (r.realTime ? real : scaled);
+        // The common case (a plain value tween mid-way) stays here; the rest takes the
+        // general path.
+        if (r.state == TweenState::Running && r.kind == TweenKind::Value && r.set &&
+            !r.hasOnUpdate) {
+            const double local = t - r.delay;
+            if (local + slack(r.duration) < r.duration && owners.check(r.ownerSlot, r.ownerGen) &&
+                (!r.hasTarget || targets.check(r.targetSlot, r.targetGen))) {
+                r.elapsed = t;
+                const float f = static_cast<float>(local) * r.invDuration;
+                const float eased = r.ease == Ease::Linear ? f : evaluateEase(r.ease, f);
+                r.set(r.from + (r.to - r.from) * eased);
+                continue;
+            }
+        }
+        advanceTo(i, t);
+        owners = targets = Memo{};
     }
     updating_ = false;
+    if (!sweep_) return;
+    sweep_ = false;
     std::size_t out = 0;
     for (std::size_t k = 0; k < active_.size(); ++k) {
         const std::uint32_t i = active_[k];
@@ -177,42 +205,46 @@ void TweenSystem::afterRoutines() {
     active_.resize(out);
 }
 
-void TweenSystem::advanceTo(TweenRec& r, double t) {
+void TweenSystem::advanceTo(std::uint32_t i, double t) {
+    TweenRec& r = rec(i);
     if (!ownersAlive(r)) {
-        r.state = TweenState::Done;  // orphaned: no completion
+        markDone(r);  // orphaned: no completion
         return;
     }
     r.elapsed = t;
     if (r.state == TweenState::Waiting) {
         if (t + slack(r.delay) < r.delay) return;
         r.state = TweenState::Running;
-        begin(r);
+        begin(i);
         if (r.state != TweenState::Running) return;  // killed by its own getter
     }
     const double local = t - r.delay;
     if (r.kind == TweenKind::Sequence) {
-        for (std::uint32_t c = r.firstChild; c != kNoTween; c = rec(c).next) {
-            TweenRec& item = rec(c);
-            if (!running(item) || local + slack(item.startAt) < item.startAt) continue;
-            advanceTo(item, std::max(0.0, local - item.startAt));
+        for (std::uint32_t k = cold(i).firstChild; k != kNoTween; k = cold(k).next) {
+            const TweenRec& item = rec(k);
+            const float at = cold(k).startAt;
+            if (!running(item) || local + slack(at) < at) continue;
+            advanceTo(k, std::max(0.0, local - at));
             if (r.state != TweenState::Running) return;  // an item's callback killed us
         }
     }
     if (local + slack(r.duration) >= r.duration) {
-        finish(r);
+        finish(i);
         return;
     }
-    apply(r, local);
-    if (r.onUpdate && r.state == TweenState::Running) r.onUpdate();
+    apply(i, local);
+    if (r.hasOnUpdate && r.state == TweenState::Running) cold(i).onUpdate();
 }
 
-void TweenSystem::begin(TweenRec& r) {
+void TweenSystem::begin(std::uint32_t i) {
+    TweenRec& r = rec(i);
+    TweenCold& c = cold(i);
     switch (r.kind) {
         case TweenKind::Value:
-            if (r.get) r.from = r.get();
+            if (c.get) r.from = c.get();
             break;
         case TweenKind::Angles: {
-            const Vec4 cur = r.get ? r.get() : Vec4(0);
+            const Vec4 cur = c.get ? c.get() : Vec4(0);
             for (int a = 0; a < 3; ++a) {
                 r.from[a] = wrapDegrees(cur[a]);
                 r.to[a] = r.from[a] + shortestTurn(r.from[a], r.to[a]);
@@ -220,28 +252,27 @@ void TweenSystem::begin(TweenRec& r) {
             break;
         }
         case TweenKind::Shake2:
-        case TweenKind::Shake3: {
-            if (r.get) r.from = r.get();
-            auto& s = r.shake;
-            s.segment = -1;
-            s.segTo = Vec3(0);
+        case TweenKind::Shake3:
+            if (c.get) r.from = c.get();
+            c.shake.segment = -1;
+            c.shake.segTo = Vec3(0);
             break;
-        }
         case TweenKind::Sequence:
         case TweenKind::Callback:
             break;
     }
 }
 
-void TweenSystem::apply(TweenRec& r, double local) {
+void TweenSystem::apply(std::uint32_t i, double local) {
+    TweenRec& r = rec(i);
     if (!r.set || r.duration <= 0) return;
     if (r.kind == TweenKind::Shake2 || r.kind == TweenKind::Shake3) {
-        auto& s = r.shake;
+        auto& s = cold(i).shake;
         const double segLen = static_cast<double>(r.duration) / s.moves;
         const int k = std::min(s.moves - 1, static_cast<int>(local / segLen));
-        while (s.segment < k) nextShakeMove(r);
+        while (s.segment < k) nextShakeMove(i);
         const float u = std::clamp(static_cast<float>((local - k * segLen) / segLen), 0.f, 1.f);
-        Vec3 off = glm::mix(s.segFrom, s.segTo, evaluateEase(r.ease, u));
+        const Vec3 off = glm::mix(s.segFrom, s.segTo, evaluateEase(r.ease, u));
         Vec4 v = r.from + Vec4(off, 0);
         if (s.snapping) v = glm::round(v);
         r.set(v);
@@ -252,8 +283,9 @@ void TweenSystem::apply(TweenRec& r, double local) {
     r.set(r.from + (r.to - r.from) * e);
 }
 
-void TweenSystem::nextShakeMove(TweenRec& r) {
-    auto& s = r.shake;
+void TweenSystem::nextShakeMove(std::uint32_t i) {
+    const TweenRec& r = rec(i);
+    auto& s = cold(i).shake;
     ++s.segment;
     s.segFrom = s.segTo;
     if (s.segment >= s.moves - 1) {
@@ -286,7 +318,8 @@ void TweenSystem::nextShakeMove(TweenRec& r) {
     s.segTo = s.dir * s.strength * amp;
 }
 
-void TweenSystem::finish(TweenRec& r) {
+void TweenSystem::finish(std::uint32_t i) {
+    TweenRec& r = rec(i);
     if (r.set) {
         switch (r.kind) {
             case TweenKind::Value:
@@ -297,82 +330,90 @@ void TweenSystem::finish(TweenRec& r) {
             case TweenKind::Callback: break;
         }
     }
-    r.state = TweenState::Done;
-    if (r.onUpdate) r.onUpdate();
-    if (r.onComplete) r.onComplete();
+    markDone(r);
+    TweenCold& c = cold(i);
+    if (r.hasOnUpdate) c.onUpdate();
+    if (c.onComplete) c.onComplete();
 }
 
-void TweenSystem::kill(TweenRec& r, bool complete) {
+void TweenSystem::kill(std::uint32_t i, bool complete) {
+    TweenRec& r = rec(i);
     if (!running(r)) return;
     if (!complete) {
-        r.state = TweenState::Done;
+        markDone(r);
         return;
     }
     if (r.kind == TweenKind::Sequence) {
         // Every item still to come ends too, in timeline order.
-        for (std::uint32_t c = r.firstChild; c != kNoTween; c = rec(c).next) {
-            TweenRec& item = rec(c);
-            if (!running(item)) continue;
-            if (item.state == TweenState::Waiting && ownersAlive(item)) begin(item);
-            if (ownersAlive(item)) kill(item, true);
+        for (std::uint32_t k = cold(i).firstChild; k != kNoTween; k = cold(k).next) {
+            TweenRec& item = rec(k);
+            if (!running(item) || !ownersAlive(item)) continue;
+            if (item.state == TweenState::Waiting) {
+                item.state = TweenState::Running;
+                begin(k);
+            }
+            kill(k, true);
         }
     } else if (r.state == TweenState::Waiting) {
         r.state = TweenState::Running;
-        begin(r);
+        begin(i);
     }
-    finish(r);
+    finish(i);
 }
 
 void TweenSystem::killAll(const Component& owner) {
-    for (std::uint32_t i = 0; i < used_; ++i) {
-        TweenRec& r = rec(i);
-        if (r.owner == &owner && running(r)) r.state = TweenState::Done;
-    }
+    for (std::uint32_t i = 0; i < used_; ++i)
+        if (cold(i).owner == &owner && running(rec(i))) markDone(rec(i));
 }
 
 std::size_t TweenSystem::liveCount() const {
     std::size_t n = 0;
     for (std::uint32_t i = 0; i < used_; ++i)
-        if (running((*blocks_[i >> kBlockShift])[i & kBlockMask])) ++n;
+        if (running(rec(i))) ++n;
     return n;
 }
 
-void TweenSystem::place(TweenRec& seq, const Tween& item, float at, bool isJoin, bool isInsert) {
-    TweenRec* c = find(item);
-    if (!c || c == &seq || c->inSequence || c->merged || c->state != TweenState::Waiting) {
+void TweenSystem::place(std::uint32_t seq, const Tween& item, float at, bool isJoin, bool isInsert) {
+    const std::uint32_t k = find(item);
+    if (k == kNoTween || k == seq || rec(k).inSequence || cold(k).merged ||
+        rec(k).state != TweenState::Waiting) {
         Log::info("Sequence: a tween that is gone, running or already placed cannot be added");
         return;
     }
-    if (isJoin) at = seq.lastStart;
-    else if (!isInsert) at = seq.duration;
+    TweenRec& s = rec(seq);
+    TweenCold& sc = cold(seq);
+    if (isJoin) at = sc.lastStart;
+    else if (!isInsert) at = s.duration;
     if (!(at >= 0) || !std::isfinite(at)) {
         Log::info("Sequence insert time {} is not a time; using 0", at);
         at = 0;
     }
-    c->inSequence = true;
-    c->startAt = at;
-    c->next = kNoTween;
-    if (seq.lastChild == kNoTween) seq.firstChild = c->index;
-    else rec(seq.lastChild).next = c->index;
-    seq.lastChild = c->index;
-    seq.lastStart = at;
-    seq.duration = std::max(seq.duration, at + c->delay + c->duration);
+    rec(k).inSequence = true;
+    cold(k).startAt = at;
+    cold(k).next = kNoTween;
+    if (sc.lastChild == kNoTween) sc.firstChild = k;
+    else cold(sc.lastChild).next = k;
+    sc.lastChild = k;
+    sc.lastStart = at;
+    s.duration = std::max(s.duration, at + rec(k).delay + rec(k).duration);
 }
 
-void TweenSystem::addCallback(TweenRec& seq, detail::TweenCallback f) {
-    const std::uint32_t i = alloc();
-    TweenRec& c = rec(i);
+void TweenSystem::addCallback(std::uint32_t seq, detail::TweenCallback f) {
+    const std::uint32_t k = alloc();
+    TweenRec& c = rec(k);
     c.kind = TweenKind::Callback;
-    c.owner = seq.owner;
-    c.ownerSlot = seq.ownerSlot;
-    c.ownerGen = seq.ownerGen;
-    c.onComplete = std::move(f);
+    c.ownerSlot = rec(seq).ownerSlot;
+    c.ownerGen = rec(seq).ownerGen;
     c.inSequence = true;
-    c.startAt = seq.duration;
-    if (seq.lastChild == kNoTween) seq.firstChild = i;
-    else rec(seq.lastChild).next = i;
-    seq.lastChild = i;
-    seq.lastStart = c.startAt;
+    TweenCold& cc = cold(k);
+    cc.owner = cold(seq).owner;
+    cc.onComplete = std::move(f);
+    cc.startAt = rec(seq).duration;
+    TweenCold& sc = cold(seq);
+    if (sc.lastChild == kNoTween) sc.firstChild = k;
+    else cold(sc.lastChild).next = k;
+    sc.lastChild = k;
+    sc.lastStart = cc.startAt;
 }
 
 }  // namespace lr

@@ -33,11 +33,12 @@ struct ShakeState {
     bool fadeOut = true;
 };
 
-struct TweenRec {
-    // Read at every update.
+// What every update reads, packed into two cache lines; the rest sits in TweenCold.
+struct alignas(64) TweenRec {
     double elapsed = 0;  // on the tween's clock; for sequence items, since their slot began
     float duration = 0;
     float delay = 0;
+    float invDuration = 0;  // 1 / duration, or 0 for none
     std::uint32_t ownerSlot = 0, ownerGen = 0;
     std::uint32_t targetSlot = 0, targetGen = 0;
     TweenKind kind = TweenKind::Value;
@@ -46,12 +47,15 @@ struct TweenRec {
     bool realTime = false;
     bool hasTarget = false;
     bool inSequence = false;
-    bool merged = false;  // in the active list
-    std::uint32_t gen = 1;
-    std::uint32_t index = 0;  // its own place in the pool
+    bool hasOnUpdate = false;
     Vec4 from{0}, to{0};
     TweenSetter set;
-    // Read at the start, the end, or by sequences.
+};
+static_assert(sizeof(TweenRec) <= 128, "TweenRec grew past two cache lines");
+
+struct TweenCold {
+    std::uint32_t gen = 1;
+    bool merged = false;  // in the active list
     TweenGetter get;
     TweenCallback onComplete;
     TweenCallback onUpdate;
@@ -76,35 +80,43 @@ public:
     /// The live system, or null when no engine has made one.
     static TweenSystem* live();
 
-    /// The record a handle names while it is started and not yet done, else null.
-    detail::TweenRec* find(const Tween& t);
-    detail::TweenRec* findAny(const Tween& t);  // Done records too
+    /// The record a handle names while started and not yet done, else kNoTween.
+    std::uint32_t find(const Tween& t) const;
     Tween create(Component& owner, detail::TweenKind kind, float duration);
-    Tween handleOf(std::uint32_t index) const;
-    detail::TweenRec& rec(std::uint32_t i) { return (*blocks_[i >> kBlockShift])[i & kBlockMask]; }
+    detail::TweenRec& rec(std::uint32_t i) { return blocks_[i >> kBlockShift]->hot[i & kBlockMask]; }
+    const detail::TweenRec& rec(std::uint32_t i) const { return blocks_[i >> kBlockShift]->hot[i & kBlockMask]; }
+    detail::TweenCold& cold(std::uint32_t i) { return blocks_[i >> kBlockShift]->cold[i & kBlockMask]; }
+    const detail::TweenCold& cold(std::uint32_t i) const { return blocks_[i >> kBlockShift]->cold[i & kBlockMask]; }
 
-    void kill(detail::TweenRec& r, bool complete);
+    void kill(std::uint32_t i, bool complete);
     void killAll(const Component& owner);
     std::size_t liveCount() const;
 
     /// Sequence building; each logs and ignores a tween it cannot take.
-    void place(detail::TweenRec& seq, const Tween& item, float at, bool isJoin, bool isInsert);
-    void addCallback(detail::TweenRec& seq, detail::TweenCallback f);
+    void place(std::uint32_t seq, const Tween& item, float at, bool isJoin, bool isInsert);
+    void addCallback(std::uint32_t seq, detail::TweenCallback f);
 
 private:
     static constexpr std::uint32_t kBlockShift = 8;
     static constexpr std::uint32_t kBlockSize = 1u << kBlockShift;
     static constexpr std::uint32_t kBlockMask = kBlockSize - 1;
-    using Block = std::array<detail::TweenRec, kBlockSize>;
+    struct Block {
+        std::array<detail::TweenRec, kBlockSize> hot;
+        std::array<detail::TweenCold, kBlockSize> cold;
+    };
 
     std::uint32_t alloc();
     void release(std::uint32_t i);
     void merge();
-    void advanceTo(detail::TweenRec& r, double t);
-    void begin(detail::TweenRec& r);
-    void apply(detail::TweenRec& r, double local);
-    void finish(detail::TweenRec& r);
-    void nextShakeMove(detail::TweenRec& r);
+    void advanceTo(std::uint32_t i, double t);
+    void begin(std::uint32_t i);
+    void apply(std::uint32_t i, double local);
+    void finish(std::uint32_t i);
+    void markDone(detail::TweenRec& r) {
+        r.state = detail::TweenState::Done;
+        sweep_ = true;
+    }
+    void nextShakeMove(std::uint32_t i);
     bool ownersAlive(const detail::TweenRec& r) const;
 
     std::vector<std::unique_ptr<Block>> blocks_;
@@ -114,6 +126,7 @@ private:
     std::uint32_t used_ = 0;  // records handed out from the blocks so far
     std::uint32_t serial_;
     bool updating_ = false;
+    bool sweep_ = false;  // some record finished or died since the last sweep
 };
 
 }  // namespace lr
