@@ -125,6 +125,11 @@ TEST_F(PhysicsTriggers, TriggerAgainstTriggerReachesTheBodyObjectAndUsesOwnTags)
     EXPECT_EQ(take(), (Lines{"enter CoinChild <- MagnetSphere/Magnet", "enter MagnetSphere <- CoinChild/Coin",
                              "enter Car <- CoinChild/Coin"}))
         << "the pooled parent has no body and hears nothing";
+
+    c.transform.setPosition({0, 0, 50});
+    step();
+    EXPECT_EQ(take(), (Lines{"exit CoinChild <- MagnetSphere/Magnet", "exit MagnetSphere <- CoinChild/Coin",
+                             "exit Car <- CoinChild/Coin"}));
 }
 
 TEST_F(PhysicsTriggers, SolidPairsCollideOnceOnBothSides) {
