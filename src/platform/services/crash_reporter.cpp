@@ -143,12 +143,16 @@ std::vector<std::string> CrashReporter::foundReports() {
 
 void CrashReporter::checkDependencies(std::function<void(DependencyStatus)> done) {
     const DependencyStatus s = state().dependencyStatus;
-    ServiceQueue::post([s, done = std::move(done)] { done(s); });
+    ServiceQueue::post([s, done = std::move(done)] {
+        if (done) done(s);
+    });
 }
 
 void CrashReporter::checkDependencies(Weak<Component> receiver, std::function<void(DependencyStatus)> done) {
     const DependencyStatus s = state().dependencyStatus;
-    ServiceQueue::post(receiver, [s, done = std::move(done)] { done(s); });
+    ServiceQueue::post(receiver, [s, done = std::move(done)] {
+        if (done) done(s);
+    });
 }
 
 void CrashReporter::setDependencyStatus(DependencyStatus s) { state().dependencyStatus = s; }

@@ -123,6 +123,7 @@ void RemoteConfigState::startFetch(double cacheExpirySeconds, Waiter w) {
     waiters.push_back(std::move(w));
     if (status == FetchStatus::Pending) return;  // joins the fetch under way
     status = FetchStatus::Pending;
+    pendingSource = source;
 
     auto postAnswer = [this](RemoteConfigAnswer a, double delay) {
         ServiceQueue::post([this, a = std::move(a)]() mutable { complete(std::move(a)); }, delay);
@@ -180,17 +181,18 @@ void RemoteConfigState::complete(RemoteConfigAnswer answer) {
             fetched = std::move(answer.values);
             hasFetched = true;
             lastSuccessUtcTicks = lastFetchUtcTicks;
-            Log::info("RemoteConfig: fetched {} values from {}", fetched.size(), sourceName(source));
+            Log::info("RemoteConfig: fetched {} values from {}", fetched.size(), sourceName(pendingSource));
         }
     } else {
         status = FetchStatus::Failure;
         lastError = answer.error;
-        Log::info("RemoteConfig: fetch from {} failed, values unchanged: {}", sourceName(source), answer.error);
+        Log::info("RemoteConfig: fetch from {} failed, values unchanged: {}", sourceName(pendingSource),
+                  answer.error);
     }
     auto due = std::move(waiters);
     waiters.clear();
     for (auto& w : due)
-        if (!w.hasReceiver || w.receiver) w.fn(answer.ok);
+        if (w.fn && (!w.hasReceiver || w.receiver)) w.fn(answer.ok);
 }
 
 }  // namespace detail

@@ -56,6 +56,7 @@ public:
     std::vector<Waiter> waiters;
 
     std::string source;
+    std::string pendingSource;  // the source the fetch under way asked
     double httpTimeout = 4.0;
     RemoteConfigService::Values server;
     bool failNext = false;
