@@ -77,8 +77,6 @@ template <class... Args>
 class AdEvent {
 public:
     void add(Weak<Component> receiver, std::function<void(Args...)> fn);
-    /// Posts one delivery per subscriber, in subscription order.
-    void emit(Args... args) const;
     /// Calls the subscribers whose receiver lives, now. Only from code the service
     /// queue is running, so the game is still reached through the queue.
     void fireNow(Args... args) const;
@@ -266,7 +264,8 @@ public:
 
     // Knobs (tests, the driver, the window). A target a knob does not apply to is
     // refused with false; a bad number is logged and replaced by 0.
-    /// Load (or init) latency, real seconds. Defaults: init 0.5, banner 0.5, others 1.
+    /// Load (or init) latency, real seconds; All sets init too. Defaults: init 0.5,
+    /// banner 0.5, others 1.
     static bool setLatency(AdKnobTarget t, double seconds);
     /// Without fill, loads fail with "No fill.". Default on.
     static bool setFill(AdKnobTarget t, bool on);
@@ -297,14 +296,6 @@ namespace detail {
 /// Posts through ServiceQueue, tied to the receiver when one was given.
 void postServiceCallback(const Weak<Component>& receiver, std::function<void()> fn, double delaySeconds = 0);
 }  // namespace detail
-
-template <class... Args>
-void AdEvent<Args...>::emit(Args... args) const {
-    for (const auto& s : subs_) {
-        auto fn = s.fn;
-        detail::postServiceCallback(s.receiver, [fn, ... a = std::decay_t<Args>(args)] { fn(a...); });
-    }
-}
 
 template <class... Args>
 void AdEvent<Args...>::fireNow(Args... args) const {
