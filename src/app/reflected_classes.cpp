@@ -1,9 +1,20 @@
 #include "app/reflected_classes.h"
 
-// One line X(ClassName) per controller that uses LR_REFLECT in its own .cpp. Listing
-// them here (instead of registering from static initialisers) keeps every registration
-// alive when the linker drops object files of the static library nobody references.
-#define LR_REFLECTED_CLASSES(X)
+#include "ads/reflected_ads.h"
+#include "menus/reflected_menus.h"
+#include "run/reflected_run.h"
+#include "shell/reflected_shell.h"
+
+// Each area lists its controllers that use LR_REFLECT, one X(ClassName) per line, in
+// its own reflected_*.h. Listing them (instead of registering from static
+// initialisers) keeps every registration alive when the linker drops object files of
+// the static library that nobody references.
+#define LR_REFLECTED_CLASSES(X) \
+    LR_REFLECTED_ADS(X)         \
+    LR_REFLECTED_ADS_SERVICES(X) \
+    LR_REFLECTED_SHELL(X)       \
+    LR_REFLECTED_RUN(X)         \
+    LR_REFLECTED_MENUS(X)
 
 namespace lr {
 
