@@ -36,6 +36,7 @@ Engine::~Engine() {
     for (std::size_t i = 0; i < routines_.size(); ++i) destroyRecord(i);
     routines_.clear();
     systems_.clear();
+    pendingSystems_.clear();
     g_current = nullptr;
 }
 
@@ -55,9 +56,24 @@ void Engine::setTimeScale(float s) {
 }
 
 void Engine::addSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
+    if (systemWalk_ > 0) {
+        pendingSystems_.push_back({t, std::move(s)});
+        return;
+    }
     systems_.push_back({t, std::move(s)});
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const SystemSlot& a, const SystemSlot& b) { return a.ptr->order() < b.ptr->order(); });
+}
+
+template <class F>
+void Engine::forEachSystem(F&& f) {
+    ++systemWalk_;
+    for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].ptr);
+    if (--systemWalk_ == 0 && !pendingSystems_.empty()) {
+        auto pending = std::move(pendingSystems_);
+        pendingSystems_.clear();
+        for (auto& slot : pending) addSystem(slot.type, std::move(slot.ptr));
+    }
 }
 
 void Engine::registerObject(Object* o) {
@@ -120,7 +136,7 @@ void Engine::tick(double realDt) {
     deltaTime_ = std::min(realDt, kMaxDeltaTime) * timeScale_;
     time_ += deltaTime_;
 
-    for (auto& s : systems_) s.ptr->beginFrame();
+    forEachSystem([](EngineSystem& s) { s.beginFrame(); });
     runStarts();
 
     accumulator_ += deltaTime_;
@@ -133,7 +149,7 @@ void Engine::tick(double realDt) {
         fixedTime_ += kFixedStep;
         inFixedStep_ = true;
         forEachLive([](Component* c) { c->fixedUpdate(); });
-        for (auto& s : systems_) s.ptr->fixedStep();
+        forEachSystem([](EngineSystem& s) { s.fixedStep(); });
         inFixedStep_ = false;
         runStarts();
     }
@@ -142,7 +158,7 @@ void Engine::tick(double realDt) {
     runStarts();
     forEachLive([](Component* c) { c->update(); });
     runRoutines();
-    for (auto& s : systems_) s.ptr->afterRoutines();
+    forEachSystem([](EngineSystem& s) { s.afterRoutines(); });
     forEachLive([](Component* c) { c->lateUpdate(); });
 
     for (std::size_t i = 0; i < delayed_.size();) {
@@ -156,7 +172,7 @@ void Engine::tick(double realDt) {
         }
     }
     flushDestroyed();
-    for (auto& s : systems_) s.ptr->endFrame();
+    forEachSystem([](EngineSystem& s) { s.endFrame(); });
 
     if (pendingScene_ >= 0) {
         const int next = pendingScene_;
@@ -287,7 +303,7 @@ void Engine::destroyObjectNow(Object* o) {
         o->children_[i]->destroyPending_ = true;
         destroyObjectNow(o->children_[i]);
     }
-    for (auto& s : systems_) s.ptr->objectDestroyed(*o);
+    forEachSystem([o](EngineSystem& s) { s.objectDestroyed(*o); });
     for (auto& c : o->components_) {
         stopRoutinesOf(*c);
         std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
@@ -394,7 +410,7 @@ void Engine::unloadScene() {
     for (Object* o : objects_)
         if (o && !o->parent_ && !o->persistentRoot_) markDestroy(*o);
     flushDestroyed();
-    for (auto& s : systems_) s.ptr->sceneUnloaded();
+    forEachSystem([](EngineSystem& s) { s.sceneUnloaded(); });
 }
 
 void Engine::loadSceneImmediate(int index) {

@@ -90,10 +90,11 @@ public:
     void flushDestroyed();
 
     // Systems.
+    /// The engine's system of type T, created and registered at first use (one added
+    /// while the systems run a phase joins them from the next phase on).
     template <class T>
     T& system() {
-        for (auto& s : systems_)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.ptr);
+        if (T* found = findSystem<T>()) return *found;
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         addSystem(std::type_index(typeid(T)), std::move(owned));
@@ -101,8 +102,9 @@ public:
     }
     template <class T>
     T* findSystem() {
-        for (auto& s : systems_)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+        for (auto* list : {&systems_, &pendingSystems_})
+            for (auto& s : *list)
+                if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
         return nullptr;
     }
 
@@ -142,6 +144,8 @@ private:
     };
 
     void addSystem(std::type_index t, std::unique_ptr<EngineSystem> s);
+    template <class F>
+    void forEachSystem(F&& f);
     void registerObject(Object* o);
     void registerComponent(Component* c);
     void mergeAdded();
@@ -164,6 +168,8 @@ private:
     std::vector<DelayedDestroy> delayed_;
     std::vector<RoutineRec> routines_;
     std::vector<SystemSlot> systems_;
+    std::vector<SystemSlot> pendingSystems_;  // added while a phase walks systems_
+    int systemWalk_ = 0;
     std::vector<SceneInfo> scenes_;
     std::vector<Component*> pendingAwake_;     // held back by a ConstructionScope
     std::vector<Object*> pendingActivation_;

@@ -168,3 +168,27 @@ TEST_F(Lifecycle, ChangesDuringAPassAreSafe) {
 
 }  // namespace
 }  // namespace lr
+
+namespace lr {
+namespace {
+
+struct LateSystem : EngineSystem {
+    int frames = 0;
+    void beginFrame() override { ++frames; }
+};
+struct EagerSystem : EngineSystem {
+    void beginFrame() override { Engine::current().system<LateSystem>(); }
+};
+
+TEST_F(Lifecycle, ASystemCreatedDuringAPhaseJoinsFromTheNextPhase) {
+    engine.system<EagerSystem>();
+    engine.tick(1.0 / 60);
+    auto* late = engine.findSystem<LateSystem>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->frames, 0);
+    engine.tick(1.0 / 60);
+    EXPECT_EQ(late->frames, 1);
+}
+
+}  // namespace
+}  // namespace lr
