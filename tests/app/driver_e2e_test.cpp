@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,9 +28,10 @@ struct RunResult {
 class DriverEndToEndTest : public ::testing::Test {
 protected:
     DriverEndToEndTest() {
-        dir = fs::temp_directory_path() / "lr_driver_e2e";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        // ctest runs each test in its own process at the same time: one folder each.
+        std::string templ = (fs::temp_directory_path() / "lr_driver_e2e_XXXXXX").string();
+        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+        dir = templ;
     }
     ~DriverEndToEndTest() override {
         std::error_code ec;
