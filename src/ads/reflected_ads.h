@@ -6,4 +6,10 @@
 #define LR_REFLECTED_ADS(X)
 
 // Remote switches, analytics, consent, review and attribution controllers.
-#define LR_REFLECTED_ADS_SERVICES(X)
+#define LR_REFLECTED_ADS_SERVICES(X) \
+    X(FireBaseRemoteConfig)          \
+    X(VersionCode)                   \
+    X(GDPR)                          \
+    X(InGameReviewsManager)          \
+    X(UTMManager)                    \
+    X(UTMCrossPromotionManager)

@@ -1,0 +1,163 @@
+#include "ads/fire_base_remote_config.h"
+
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/services/remote_config.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace lr {
+
+FireBaseRemoteConfig* FireBaseRemoteConfig::instance = nullptr;
+
+namespace {
+
+using SwitchField = std::string FireBaseRemoteConfig::*;
+
+// The order the switches are read in after an activation.
+constexpr std::array<std::pair<const char*, SwitchField>, 19> kSwitches{{
+    {"adDelay", &FireBaseRemoteConfig::adDelay},
+    {"openAd", &FireBaseRemoteConfig::openAd},
+    {"OnNextAd", &FireBaseRemoteConfig::OnNextAd},
+    {"Rwd2xPanel", &FireBaseRemoteConfig::Rwd2xPanel},
+    {"maxAdmobAd", &FireBaseRemoteConfig::maxAdmobAd},
+    {"bannerAd", &FireBaseRemoteConfig::bannerAd},
+    {"RectBanner", &FireBaseRemoteConfig::RectBanner},
+    {"WinLose", &FireBaseRemoteConfig::WinLose},
+    {"levelWiseAd", &FireBaseRemoteConfig::levelWiseAd},
+    {"AppSwitch", &FireBaseRemoteConfig::AppSwitch},
+    {"resetTimer", &FireBaseRemoteConfig::resetTimer},
+    {"interNetwork", &FireBaseRemoteConfig::interNetwork},
+    {"rewardNetwork", &FireBaseRemoteConfig::rewardNetwork},
+    {"openAdNetwork", &FireBaseRemoteConfig::openAdNetwork},
+    {"smllBnrNetwork", &FireBaseRemoteConfig::smllBnrNetwork},
+    {"rectBnrNetwork", &FireBaseRemoteConfig::rectBnrNetwork},
+    {"levelWiseOpenAd", &FireBaseRemoteConfig::levelWiseOpenAd},
+    {"removead", &FireBaseRemoteConfig::removead},
+    {"mainrestart", &FireBaseRemoteConfig::mainrestart},
+}};
+
+// The switches operators look at first when a release misbehaves.
+constexpr std::array<std::pair<const char*, SwitchField>, 12> kDiagnosed{{
+    {"adDelay", &FireBaseRemoteConfig::adDelay},
+    {"openAd", &FireBaseRemoteConfig::openAd},
+    {"OnNextAd", &FireBaseRemoteConfig::OnNextAd},
+    {"Rwd2xPanel", &FireBaseRemoteConfig::Rwd2xPanel},
+    {"maxAdmobAd", &FireBaseRemoteConfig::maxAdmobAd},
+    {"bannerAd", &FireBaseRemoteConfig::bannerAd},
+    {"RectBanner", &FireBaseRemoteConfig::RectBanner},
+    {"WinLose", &FireBaseRemoteConfig::WinLose},
+    {"levelWiseAd", &FireBaseRemoteConfig::levelWiseAd},
+    {"AppSwitch", &FireBaseRemoteConfig::AppSwitch},
+    {"resetTimer", &FireBaseRemoteConfig::resetTimer},
+    {"mainrestart", &FireBaseRemoteConfig::mainrestart},
+}};
+
+}  // namespace
+
+void FireBaseRemoteConfig::awake() {
+    publishInstance(instance, this);
+    if (Application::internetReachable()) CheckRemoteConfigValues();
+}
+
+void FireBaseRemoteConfig::onDestroy() { unpublishInstance(instance, this); }
+
+void FireBaseRemoteConfig::CheckRemoteConfigValues() {
+    Log::write("Fetching data...");
+    RemoteConfigService::fetch(0, Weak<Component>(this), [this](bool /*success*/) {
+        // The service has finished by the time it calls back; the status says how.
+        FetchComplete(FetchTask{true});
+    });
+}
+
+void FireBaseRemoteConfig::FetchComplete(FetchTask task) {
+    if (!task.IsCompleted) {
+        Log::write("Retrieval hasn't finished.");
+        return;
+    }
+    const FetchStatus status = RemoteConfigService::lastFetchStatus();
+    if (status != FetchStatus::Success) {
+        Log::info("{0} was unsuccessful\n{1}: {2}", "FetchComplete", "LastFetchStatus", fetchStatusName(status));
+        return;
+    }
+    // Whatever activation reports, the active set is read: an unchanged set is still
+    // the server's answer.
+    RemoteConfigService::activate(Weak<Component>(this), [this](bool /*activated*/) { readActivatedValues(); });
+}
+
+void FireBaseRemoteConfig::readActivatedValues() {
+    Log::info("Remote data loaded and ready for use. Last fetch time {0}.", RemoteConfigService::lastFetchTimeText());
+    for (const auto& [key, field] : kSwitches) this->*field = RemoteConfigService::getString(key);
+    for (const auto& [key, field] : kDiagnosed) Log::info("{}: {}", key, this->*field);
+    for (const auto& [key, value] : RemoteConfigService::allValues()) {
+        Log::info("Key :{}", key);
+        Log::info("Value: {}", value);
+    }
+}
+
+double remoteSwitchNumber(std::string_view name, const std::string& value, double emptyMeaning) {
+    if (value.empty()) return emptyMeaning;
+    double d = 0;
+    const char* end = value.data() + value.size();
+    const auto [p, ec] = std::from_chars(value.data(), end, d);
+    if (ec != std::errc() || p != end || !std::isfinite(d)) {
+        Log::info("remote switch {} = '{}' is not a number; using {}", name, value, emptyMeaning);
+        return emptyMeaning;
+    }
+    return d;
+}
+
+int remoteSwitchInt(std::string_view name, const std::string& value, int emptyMeaning) {
+    if (value.empty()) return emptyMeaning;
+    int n = 0;
+    const char* end = value.data() + value.size();
+    const auto [p, ec] = std::from_chars(value.data(), end, n);
+    if (ec != std::errc() || p != end) {
+        Log::info("remote switch {} = '{}' is not a whole number; using {}", name, value, emptyMeaning);
+        return emptyMeaning;
+    }
+    return n;
+}
+
+// The driver hands a fetch task over as true/false or {"IsCompleted": true}.
+template <>
+struct ReflectCodec<FetchTask> {
+    static constexpr const char* name = "fetch task (bool or {\"IsCompleted\": bool})";
+    static Json toJson(const FetchTask& t) { return Json{{"IsCompleted", t.IsCompleted}}; }
+    static FetchTask fromJson(const Json& j) {
+        if (j.is_boolean()) return FetchTask{j.get<bool>()};
+        if (j.is_object() && j.contains("IsCompleted") && j["IsCompleted"].is_boolean())
+            return FetchTask{j["IsCompleted"].get<bool>()};
+        detail::badType(name, j);
+    }
+};
+
+LR_REFLECT(FireBaseRemoteConfig, &FireBaseRemoteConfig::instance,
+    field("adDelay", &FireBaseRemoteConfig::adDelay),
+    field("openAd", &FireBaseRemoteConfig::openAd),
+    field("OnNextAd", &FireBaseRemoteConfig::OnNextAd),
+    field("Rwd2xPanel", &FireBaseRemoteConfig::Rwd2xPanel),
+    field("maxAdmobAd", &FireBaseRemoteConfig::maxAdmobAd),
+    field("bannerAd", &FireBaseRemoteConfig::bannerAd),
+    field("RectBanner", &FireBaseRemoteConfig::RectBanner),
+    field("WinLose", &FireBaseRemoteConfig::WinLose),
+    field("levelWiseAd", &FireBaseRemoteConfig::levelWiseAd),
+    field("AppSwitch", &FireBaseRemoteConfig::AppSwitch),
+    field("resetTimer", &FireBaseRemoteConfig::resetTimer),
+    field("interNetwork", &FireBaseRemoteConfig::interNetwork),
+    field("rewardNetwork", &FireBaseRemoteConfig::rewardNetwork),
+    field("openAdNetwork", &FireBaseRemoteConfig::openAdNetwork),
+    field("smllBnrNetwork", &FireBaseRemoteConfig::smllBnrNetwork),
+    field("rectBnrNetwork", &FireBaseRemoteConfig::rectBnrNetwork),
+    field("levelWiseOpenAd", &FireBaseRemoteConfig::levelWiseOpenAd),
+    field("removead", &FireBaseRemoteConfig::removead),
+    field("mainrestart", &FireBaseRemoteConfig::mainrestart),
+    op("CheckRemoteConfigValues", &FireBaseRemoteConfig::CheckRemoteConfigValues),
+    op("FetchComplete", &FireBaseRemoteConfig::FetchComplete))
+
+}  // namespace lr

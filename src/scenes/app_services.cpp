@@ -1,0 +1,83 @@
+#include "scenes/app_services.h"
+
+#include "ads/fire_base_crashlytic.h"
+#include "ads/fire_base_remote_config.h"
+#include "ads/gdpr.h"
+#include "ads/in_game_reviews_manager.h"
+#include "ads/utm_manager.h"
+#include "ads/version_code.h"
+#include "platform/core/engine.h"
+
+#if __has_include("ads/ads_manager.h")
+#include "ads/ads_manager.h"
+#define LR_HAVE_ADS_MANAGER 1
+#else
+#define LR_HAVE_ADS_MANAGER 0
+#endif
+
+namespace lr {
+namespace {
+
+// Handles, not flags: a fresh engine (a test, a second run in one process) builds anew.
+Weak<Object> g_services;
+Weak<Object> g_facade;
+
+// The switches before the first fetch: the empty text of every key, so a launch without
+// network behaves exactly like a server that defines no key (the documented meaning of
+// each empty switch: banners at both places, interstitials at placements 1 and 3, app-open
+// ad 1 at start and on return, a 5 s cool-down, every network on).
+void setSceneSwitchValues(FireBaseRemoteConfig& config) {
+    config.adDelay = "";
+    config.openAd = "";
+    config.OnNextAd = "";
+    config.Rwd2xPanel = "";
+    config.maxAdmobAd = "";
+    config.bannerAd = "";
+    config.RectBanner = "";
+    config.WinLose = "";
+    config.levelWiseAd = "";
+    config.AppSwitch = "";
+    config.resetTimer = "";
+    config.interNetwork = "";
+    config.rewardNetwork = "";
+    config.openAdNetwork = "";
+    config.smllBnrNetwork = "";
+    config.rectBnrNetwork = "";
+    config.levelWiseOpenAd = "";
+    config.removead = "";
+    config.mainrestart = "";
+}
+
+void buildFacade() {
+#if LR_HAVE_ADS_MANAGER
+    if (AdsManager::Instance || g_facade) return;
+    AdsManagerSettings settings;  // the facade's own scene values: unit ids, privacy page
+    settings.isTestAds = false;
+    g_facade = &makeAdsManager(settings);
+#endif
+}
+
+}  // namespace
+
+Object* appServicesObject() { return g_services.get(); }
+
+void buildAppServices() {
+    ConstructionScope scope;
+    buildFacade();
+    if (g_services || FireBaseRemoteConfig::instance || GDPR::instance || VersionCode::instance) return;
+
+    Object& services = Object::create("AppServices");
+    services.dontDestroyOnLoad();
+    // The switches first: the facade's decisions read them from its first frame on.
+    setSceneSwitchValues(services.addComponent<FireBaseRemoteConfig>());
+    services.addComponent<VersionCode>();
+    services.addComponent<FireBaseCrashlytic>();
+    // Hosts the 2 s ads start-up routine, so it must outlive the splash.
+    services.addComponent<GDPR>();
+    // The level clear asks for a review; kept here it is reachable from every scene.
+    services.addComponent<InGameReviewsManager>();
+    services.addComponent<UTMCrossPromotionManager>();
+    g_services = &services;
+}
+
+}  // namespace lr
