@@ -66,7 +66,38 @@ void BM_Ours_Update(benchmark::State& state) {
     setRate(state, static_cast<double>(n));
 }
 
+// Same work as ours: each tween writes its value through a setter into its own float.
 void BM_Tweeny_Update(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<float> values(n, 0.f);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        float* v = &values[i];
+        tweens.push_back(tweeny::from(0.f).to(1.f).during(60000).via(tweeny::easing::linear).onStep(
+            [v](float x) {
+                *v = x;
+                return false;
+            }));
+    }
+    std::uint32_t steps = 0;
+    for (auto _ : state) {
+        for (auto& t : tweens) t.step(1);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+        if (++steps == 50000) {  // stay well inside tweeny's 16-bit segment length
+            state.PauseTiming();
+            for (auto& t : tweens) t.seek(0.f, true);
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+    setRate(state, static_cast<double>(n));
+}
+
+// Less work than ours, for reference: the caller stores the returned value itself, no
+// setter call.
+void BM_Tweeny_UpdateNoSetter(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     std::vector<float> values(n, 0.f);
     std::vector<tweeny::tween<float>> tweens;
@@ -78,7 +109,7 @@ void BM_Tweeny_Update(benchmark::State& state) {
         for (std::size_t i = 0; i < n; ++i) values[i] = tweens[i].step(1);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
-        if (++steps == 50000) {  // stay well inside tweeny's 16-bit segment length
+        if (++steps == 50000) {
             state.PauseTiming();
             for (auto& t : tweens) t.seek(0.f);
             steps = 0;
@@ -159,6 +190,7 @@ void BM_Tweeny_Start(benchmark::State& state) {
 
 BENCHMARK(BM_Ours_Update)->Arg(10000)->Arg(64000);
 BENCHMARK(BM_Tweeny_Update)->Arg(10000)->Arg(64000);
+BENCHMARK(BM_Tweeny_UpdateNoSetter)->Arg(10000)->Arg(64000);
 BENCHMARK(BM_Ours_Start);
 BENCHMARK(BM_Tweeny_Start);
 
