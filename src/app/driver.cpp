@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include "app/driver_paths.h"
+#include "ads/fire_base_remote_config.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -8,7 +9,18 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/screen.h"
 #include "platform/render/software_renderer.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/analytics.h"
+#include "platform/services/consent.h"
+#include "platform/services/remote_config.h"
 #include "platform/ui/ui.h"
+
+#if __has_include("ads/ads_manager.h")
+#include "ads/ads_manager.h"
+#define LR_DRIVER_HAS_ADS_MANAGER 1
+#else
+#define LR_DRIVER_HAS_ADS_MANAGER 0
+#endif
 
 
 #include <charconv>
@@ -177,6 +189,81 @@ Reply clockReply() {
     return r;
 }
 
+
+bool parseOnOff(std::string_view s, const char* what) {
+    if (s != "on" && s != "off") badArgument(std::string(what) + " takes on or off, got '" + std::string(s) + "'");
+    return s == "on";
+}
+
+AdKnobTarget parseKnobTarget(std::string_view s, const char* what, bool initAllowed) {
+    const auto t = parseAdKnobTarget(s);
+    if (!t || (*t == AdKnobTarget::Init && !initAllowed))
+        badArgument(std::string(what) + " takes banner, interstitial, rewarded, appopen or all" +
+                    (initAllowed ? " or init" : "") + ", got '" + std::string(s) + "'");
+    return *t;
+}
+
+// Whether a notice the facade holds is up; false when the facade or the notice is gone.
+template <class W>
+bool noticeActive(const W& notice) {
+    Object* o = notice.get();
+    return o && o->activeSelf();
+}
+
+Reply bannerState(const std::vector<BannerInfo>& banners, AdSize::Kind kind, bool withPosition) {
+    const BannerInfo* last = nullptr;
+    for (const auto& b : banners)
+        if (b.size == kind) last = &b;
+    Reply r;
+    r["exists"] = last != nullptr;
+    r["visible"] = last && last->visible;
+    if (withPosition) r["position"] = last ? Reply(std::string(toString(last->position))) : Reply(nullptr);
+    return r;
+}
+
+Reply adsStateReply() {
+    const AdNetworkInfo info = AdNetwork::info();
+    Reply r = okReply();
+    r["initialized"] = info.initialized;
+    r["smallBanner"] = bannerState(info.banners, AdSize::Kind::AnchoredAdaptive, true);
+    r["largeBanner"] = bannerState(info.banners, AdSize::Kind::MediumRectangle, false);
+    if (info.showing) {
+        Reply f;
+        f["format"] = std::string(toString(info.showing->format));
+        r["fullScreen"] = f;
+    } else {
+        r["fullScreen"] = nullptr;
+    }
+    Reply shows;
+    for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen})
+        shows[std::string(toString(f))] = info.shows[static_cast<std::size_t>(f)];
+    r["shows"] = shows;
+    bool mightAppear = false, notAvailable = false;
+#if LR_DRIVER_HAS_ADS_MANAGER
+    if (AdsManager::Instance) {
+        mightAppear = noticeActive(AdsManager::Instance->AdMightAppear);
+        notAvailable = noticeActive(AdsManager::Instance->adnotAvailible);
+    }
+#endif
+    r["adMightAppear"] = mightAppear;
+    r["notAvailable"] = notAvailable;
+    return r;
+}
+
+Reply eventJson(const AnalyticsEvent& e) {
+    Reply j;
+    if (e.kind == AnalyticsEvent::Kind::Design) {
+        j["kind"] = "design";
+        j["id"] = e.id;
+    } else {
+        j["kind"] = "progression";
+        j["status"] = e.status == ProgressionStatus::Start ? "start" : "complete";
+        j["part1"] = e.part1;
+        j["part2"] = e.part2;
+    }
+    return j;
+}
+
 constexpr const char* kHelp[] = {
     "advance SECONDS",
     "frames N",
@@ -203,6 +290,20 @@ constexpr const char* kHelp[] = {
     "clock",
     "log [N]",
     "screenshot FILE.png",
+    "ads state",
+    "ads close",
+    "ads fill banner|interstitial|rewarded|appopen|all on|off",
+    "ads fail-open interstitial|rewarded|appopen|all on|off",
+    "ads latency banner|interstitial|rewarded|appopen|all|init SECONDS",
+    "ads hold on|off",
+    "remote set KEY VALUE",
+    "remote unset KEY",
+    "remote fetch",
+    "remote fail on|off",
+    "consent region eea|other",
+    "consent answer obtained|denied",
+    "consent fail update|load|dismiss on|off",
+    "events [N]",
     "classes",
     "help",
     "quit",
@@ -499,6 +600,121 @@ std::string Driver::handle(std::string_view line) {
             r["file"] = target;
             r["width"] = Screen::width();
             r["height"] = Screen::height();
+            return dumpLine(r);
+        }
+        if (cmd == "ads") {
+            if (w.size() < 2) badArgument("usage: ads state|close|fill|fail-open|latency|hold ...");
+            const std::string_view sub = w[1];
+            if (sub == "state") {
+                expectWords(w, 2, "ads state");
+                return dumpLine(adsStateReply());
+            }
+            if (sub == "close") {
+                expectWords(w, 2, "ads close");
+                Reply r = okReply();
+                r["closed"] = AdNetwork::closeShowing();
+                return dumpLine(r);
+            }
+            if (sub == "fill") {
+                expectWords(w, 4, "ads fill FORMAT on|off");
+                AdNetwork::setFill(parseKnobTarget(w[2], "ads fill", false), parseOnOff(w[3], "ads fill"));
+                return dumpLine(okReply());
+            }
+            if (sub == "fail-open") {
+                expectWords(w, 4, "ads fail-open FORMAT on|off");
+                const AdKnobTarget t = parseKnobTarget(w[2], "ads fail-open", false);
+                if (t == AdKnobTarget::Banner) badArgument("ads fail-open: banners are not opened full screen");
+                AdNetwork::setFailToOpen(t, parseOnOff(w[3], "ads fail-open"));
+                return dumpLine(okReply());
+            }
+            if (sub == "latency") {
+                expectWords(w, 4, "ads latency FORMAT SECONDS");
+                const AdKnobTarget t = parseKnobTarget(w[2], "ads latency", true);
+                AdNetwork::setLatency(t, parseSeconds(w[3], "ads latency"));
+                return dumpLine(okReply());
+            }
+            if (sub == "hold") {
+                expectWords(w, 3, "ads hold on|off");
+                AdNetwork::setHold(parseOnOff(w[2], "ads hold"));
+                return dumpLine(okReply());
+            }
+            badArgument("ads: unknown operation '" + std::string(sub) + "' (state, close, fill, fail-open, latency, hold)");
+        }
+        if (cmd == "remote") {
+            if (w.size() < 2) badArgument("usage: remote set|unset|fetch|fail ...");
+            const std::string_view sub = w[1];
+            if (sub == "set") {
+                if (w.size() < 3 || w[2].empty()) badArgument("usage: remote set KEY VALUE");
+                RemoteConfigService::setServerValue(std::string(w[2]), std::string(restAfterSpaces(line, 3)));
+                return dumpLine(okReply());
+            }
+            if (sub == "unset") {
+                expectWords(w, 3, "remote unset KEY");
+                if (w[2].empty()) badArgument("usage: remote unset KEY");
+                RemoteConfigService::unsetServerValue(std::string(w[2]));
+                return dumpLine(okReply());
+            }
+            if (sub == "fetch") {
+                expectWords(w, 2, "remote fetch");
+                Reply r = okReply();
+                if (FireBaseRemoteConfig::instance) {
+                    FireBaseRemoteConfig::instance->CheckRemoteConfigValues();
+                    r["via"] = "FireBaseRemoteConfig";
+                } else {
+                    // No controller to read the switches: the service's active set
+                    // still follows, for whoever asks it later.
+                    RemoteConfigService::fetch(0, [](bool success) {
+                        if (success) RemoteConfigService::activate([](bool) {});
+                    });
+                    r["via"] = "service";
+                }
+                return dumpLine(r);
+            }
+            if (sub == "fail") {
+                expectWords(w, 3, "remote fail on|off");
+                RemoteConfigService::setFailNextFetch(parseOnOff(w[2], "remote fail"));
+                return dumpLine(okReply());
+            }
+            badArgument("remote: unknown operation '" + std::string(sub) + "' (set, unset, fetch, fail)");
+        }
+        if (cmd == "consent") {
+            if (w.size() < 2) badArgument("usage: consent region|answer|fail ...");
+            const std::string_view sub = w[1];
+            if (sub == "region") {
+                expectWords(w, 3, "consent region eea|other");
+                const auto region = parseConsentRegion(w[2]);
+                if (!region) badArgument("consent region takes eea or other, got '" + std::string(w[2]) + "'");
+                ConsentService::setRegion(*region);
+                return dumpLine(okReply());
+            }
+            if (sub == "answer") {
+                expectWords(w, 3, "consent answer obtained|denied");
+                if (w[2] != "obtained" && w[2] != "denied")
+                    badArgument("consent answer takes obtained or denied, got '" + std::string(w[2]) + "'");
+                ConsentService::setHeadlessAnswer(w[2] == "obtained");
+                return dumpLine(okReply());
+            }
+            if (sub == "fail") {
+                expectWords(w, 4, "consent fail update|load|dismiss on|off");
+                const bool on = parseOnOff(w[3], "consent fail");
+                if (w[2] == "update")
+                    ConsentService::setFailUpdate(on);
+                else if (w[2] == "load")
+                    ConsentService::setFailLoad(on);
+                else if (w[2] == "dismiss")
+                    ConsentService::setFailDismiss(on);
+                else
+                    badArgument("consent fail takes update, load or dismiss, got '" + std::string(w[2]) + "'");
+                return dumpLine(okReply());
+            }
+            badArgument("consent: unknown operation '" + std::string(sub) + "' (region, answer, fail)");
+        }
+        if (cmd == "events") {
+            if (w.size() > 2) badArgument("usage: events [N]");
+            const auto n = w.size() == 2 ? parseInteger(w[1], "events", 0, 100'000) : 50;
+            Reply r = okReply();
+            r["events"] = Reply::array();
+            for (const auto& e : AnalyticsService::events(static_cast<std::size_t>(n))) r["events"].push_back(eventJson(e));
             return dumpLine(r);
         }
         if (cmd == "help") {

@@ -7,6 +7,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/analytics.h"
+#include "platform/services/consent.h"
+#include "platform/services/crash_reporter.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/review.h"
 #include "scenes/scenes.h"
 
 #include <charconv>
@@ -35,6 +41,19 @@ void runHeadless(Engine& engine) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     while (!Application::quitRequested() && !g_stopSignal) engine.tick(Engine::kFixedStep);
+}
+
+// The simulated services' state belongs to the engine, so this runs once it exists.
+void startServices(const FrontEndOptions& opts) {
+    AnalyticsService::setDataDir(opts.dataDir);
+    if (!opts.remoteConfig.empty()) RemoteConfigService::setSource(opts.remoteConfig);
+    if (!opts.headless) {
+        // In the window the player answers: ads close, consent forms and review dialogs
+        // wait for a tap instead of answering themselves.
+        AdNetwork::setAutoClose(false);
+        ConsentService::setAutoAnswer(false);
+        ReviewService::setAutoComplete(false);
+    }
 }
 
 constexpr const char* kUsage =
@@ -106,10 +125,15 @@ int runFrontEnd(int argc, char** argv) {
     if (!Prefs::open(opts->dataDir))
         Log::info("The store in '{}' could not be opened; progress lives in memory only", opts->dataDir);
 
+    // Before the engine, so a crash while the first scene is built is reported too.
+    CrashReporter::init(opts->dataDir);
+    CrashReporter::installHandlers();
+
     registerReflectedClasses();
     int code = 0;
     {
         Engine engine;
+        startServices(*opts);
         registerScenes(engine);
         if (opts->drive) {
             // The driver builds scene 0 itself at the first command that touches the
