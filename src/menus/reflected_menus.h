@@ -3,4 +3,5 @@
 // src/app/reflected_classes.cpp).
 
 // Menu controllers.
-#define LR_REFLECTED_MENUS(X)
+#define LR_REFLECTED_MENUS(X) \
+    X(MainManager)

@@ -3,4 +3,5 @@
 // src/app/reflected_classes.cpp).
 
 // Gameplay-scene controllers.
-#define LR_REFLECTED_RUN(X)
+#define LR_REFLECTED_RUN(X) \
+    X(LevelManager)

@@ -1,10 +1,35 @@
 #include "platform/core/engine.h"
+#include "scenes/app_services.h"
+#include "scenes/scene_widgets.h"
+#include "shell/splash_screen.h"
 
 namespace lr {
 
-// Skeleton: the scene's root object; its controllers arrive with their features.
+using namespace scene;
+
+namespace {
+// The splash artwork: a sky-blue screen with the game's name over a strip of road.
+Object& buildSplashImage() {
+    Object& screen = makeScreen("SplashImage", 0);
+    screen.setActive(false);  // the controller shows it when the splash starts
+    makeImage("Background", screen, Place::fill(), colours::kSky);
+    makeImage("Grass", screen, Place{{0, 0}, {1, 0.32f}, {0, 0}, {0, 0}}, colours::kGrass);
+    UiImage& road = makeImage("Road", screen, Place{{0.2f, 0}, {0.8f, 0.32f}, {0, 0}, {0, 0}}, colours::kAsphalt);
+    for (int i = 0; i < 4; ++i)
+        makeImage("LaneMark", road.gameObject(),
+                  Place::at({0.2f + 0.2f * static_cast<float>(i), 0.5f}, {0, 0}, {14, 160}), colours::kWhite);
+    makeText("Title", screen, Place::centre({0, 300}, {1000, 260}), "Lane Rush", 190, colours::kWhite);
+    makeText("Tagline", screen, Place::centre({0, 130}, {1000, 90}), "five lanes, one road", 58, colours::kAmber);
+    return screen;
+}
+}  // namespace
+
 void buildSplashScene() {
-    Object::create("Splash");
+    buildAppServices();
+    Object& image = buildSplashImage();
+    Object& controller = Object::create("SplashScreen");
+    auto& splash = controller.addComponent<SplashScreen>();
+    splash.SplashImage = Weak<Object>(&image);
 }
 
 }  // namespace lr

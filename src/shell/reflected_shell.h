@@ -3,4 +3,6 @@
 // src/app/reflected_classes.cpp).
 
 // Splash, loading and sound controllers.
-#define LR_REFLECTED_SHELL(X)
+#define LR_REFLECTED_SHELL(X) \
+    X(SplashScreen)           \
+    X(LoadingManager)
