@@ -3,7 +3,8 @@
 // src/app/reflected_classes.cpp).
 
 // The ad facade.
-#define LR_REFLECTED_ADS(X)
+#define LR_REFLECTED_ADS(X) \
+    X(AdsManager)
 
 // Remote switches, analytics, consent, review and attribution controllers.
 #define LR_REFLECTED_ADS_SERVICES(X) \
