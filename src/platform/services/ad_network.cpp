@@ -178,16 +178,14 @@ struct AdNetworkAccess {
             ad.destroyed_ = true;
     }
 
-    static ShowingAdInfo showingInfo(const AdNetworkSystem& n) {
+    static void showingInfo(const AdNetworkSystem& n, ShowingAdInfo& s) {
         const auto& ad = *n.showing;
-        ShowingAdInfo s;
         s.format = ad.format_;
-        s.unitId = ad.unitId_;
+        s.unitId.assign(ad.unitId_);
         s.opened = ad.isOpen_;
         const double countdown = n.knobs[idx(ad.format_)].countdown;
         s.secondsLeft = ad.isOpen_ ? std::max(0.0, countdown - (now() - ad.openedAt_)) : countdown;
         s.rewardEarned = ad.rewardEarned_;
-        return s;
     }
 
     static void bannerImpression(BannerView& b) {
@@ -370,14 +368,32 @@ bool AdNetwork::closeShowing() {
 }
 
 AdNetworkInfo AdNetwork::info() {
-    const auto& n = net();
     AdNetworkInfo i;
-    i.initialized = n.initialized;
-    if (n.showing) i.showing = AdNetworkAccess::showingInfo(n);
-    i.queuedShows = n.queued.size();
-    i.shows = n.shows;
-    for (const auto& b : n.bannerViews) i.banners.push_back({b->unitId(), b->size().kind, b->position(), b->visible(), b->hasAd()});
+    info(i);
     return i;
+}
+
+void AdNetwork::info(AdNetworkInfo& out) {
+    const auto& n = net();
+    out.initialized = n.initialized;
+    if (n.showing) {
+        if (!out.showing) out.showing.emplace();
+        AdNetworkAccess::showingInfo(n, *out.showing);
+    } else {
+        out.showing.reset();
+    }
+    out.queuedShows = n.queued.size();
+    out.shows = n.shows;
+    out.banners.resize(n.bannerViews.size());
+    for (std::size_t k = 0; k < n.bannerViews.size(); ++k) {
+        const BannerView& b = *n.bannerViews[k];
+        BannerInfo& o = out.banners[k];
+        o.unitId.assign(b.unitId());
+        o.size = b.size().kind;
+        o.position = b.position();
+        o.visible = b.visible();
+        o.hasAd = b.hasAd();
+    }
 }
 
 std::vector<std::shared_ptr<BannerView>> AdNetwork::banners() { return net().bannerViews; }

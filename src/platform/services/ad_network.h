@@ -254,6 +254,9 @@ public:
     /// button); false when none shows.
     static bool closeShowing();
     static AdNetworkInfo info();
+    /// As info(), written into `out` reusing its buffers: a poll every frame allocates
+    /// nothing once warm.
+    static void info(AdNetworkInfo& out);
     /// The views that exist, for the window to draw.
     static std::vector<std::shared_ptr<BannerView>> banners();
 

@@ -206,6 +206,9 @@ public:
 
     /// While the check returns true every touch is refused with Covered. Empty clears it.
     static void setCoverCheck(std::function<bool()> covered);
+    /// Objects at or under this root are never refused with Covered (the dialog that
+    /// does the covering must stay tappable). An empty handle clears it.
+    static void setCoverExemptRoot(Weak<Object> root);
 };
 
 /// Appends every drawn root's widgets, roots in ascending sortOrder, widgets in

@@ -17,13 +17,21 @@ UiRoot* rootOf(const Object& o) {
     return nullptr;
 }
 
+bool underCoverExemption(const Object& o, const detail::UiSystem& sys) {
+    const Object* exempt = sys.coverExempt.get();
+    if (!exempt) return false;
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == exempt) return true;
+    return false;
+}
+
 // Whether a finger can reach the object at all, before asking what it is.
 TapRefusal reach(const Object& o) {
     if (goneOrInactive(o)) return TapRefusal::Inactive;
     if (uiZeroScale(o)) return TapRefusal::ZeroScale;
     if (const UiRoot* r = rootOf(o); r && (!r->inputEnabled || !r->enabled())) return TapRefusal::RootInputOff;
-    const auto& cover = detail::uiSystem().cover;
-    if (cover && cover()) return TapRefusal::Covered;
+    const auto& sys = detail::uiSystem();
+    if (sys.cover && !underCoverExemption(o, sys) && sys.cover()) return TapRefusal::Covered;
     return TapRefusal::None;
 }
 
@@ -173,5 +181,7 @@ PointerHit UiInput::pointerUp(Vec2 p) {
 }
 
 void UiInput::setCoverCheck(std::function<bool()> covered) { detail::uiSystem().cover = std::move(covered); }
+
+void UiInput::setCoverExemptRoot(Weak<Object> root) { detail::uiSystem().coverExempt = root; }
 
 }  // namespace lr

@@ -45,6 +45,7 @@ public:
     const std::vector<UiRoot*>& sortedRoots();
 
     std::function<bool()> cover;
+    Weak<Object> coverExempt;
     Weak<UiButton> pointerButton;
     Weak<UiSlider> pointerSlider;
 
