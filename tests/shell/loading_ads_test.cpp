@@ -1,6 +1,5 @@
 // The loading routes with the app's services alive: what the ad facade is asked for,
 // and that the routes move on whatever it shows.
-#if __has_include("ads/ads_manager.h")
 #include "ads/ads_manager.h"
 #include "ads/fire_base_remote_config.h"
 #include "platform/services/ad_network.h"
@@ -86,4 +85,3 @@ TEST_F(LoadingAdsTest, EnteringWithNoFlagLeavesBothBannersHidden) {
 
 }  // namespace
 }  // namespace lr::test
-#endif
