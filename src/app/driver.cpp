@@ -9,6 +9,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/screen.h"
 #include "platform/render/software_renderer.h"
+#include "platform/services/service_overlay.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
 #include "platform/services/consent.h"
@@ -317,6 +318,8 @@ void Driver::ensureStarted() {
     if (started_) return;
     started_ = true;
     if (opts_.startScene >= 0 && engine_.activeSceneIndex() < 0) engine_.loadSceneImmediate(opts_.startScene);
+    // Screenshots and taps see the services' ads and dialogs as the window shows them.
+    ServiceOverlay::install();
 }
 
 void Driver::run(std::istream& in, std::ostream& out) {
@@ -594,6 +597,7 @@ std::string Driver::handle(std::string_view line) {
             if (out.path.empty()) refuse(out.kind, out.error);
             const std::string& target = out.path;
             std::string error;
+            if (ServiceOverlay* overlay = ServiceOverlay::current()) overlay->refresh();  // commands since the frame
             if (!saveScreenshotPng(target, Screen::width(), Screen::height(), error))
                 refuse("ioError", "screenshot '" + target + "' failed: " + error);
             Reply r = okReply();

@@ -7,6 +7,8 @@
 #include "platform/render/detail/sdl_draw.h"
 #include "platform/render/render.h"
 #include "platform/render/screen.h"
+#include "platform/services/service_overlay.h"
+#include "platform/services/share_sheet.h"
 #include "platform/ui/key_input.h"
 #include "platform/ui/ui.h"
 
@@ -105,15 +107,23 @@ bool pumpEvents(Window& win) {
                 else
                     UiInput::pointerUp(toReference(win, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
+            case SDL_MOUSEMOTION:
+                // Drags a slider under a held mouse button; nothing else listens.
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                UiInput::pointerMove(toReference(win, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
             case SDL_FINGERDOWN:
-            case SDL_FINGERUP: {
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
                 int ww = kWindowW, wh = kWindowH;
                 SDL_GetWindowSize(win.window, &ww, &wh);
                 const Vec2 ref = toReference(win, e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
                 if (e.type == SDL_FINGERDOWN)
                     UiInput::pointerDown(ref);
-                else
+                else if (e.type == SDL_FINGERUP)
                     UiInput::pointerUp(ref);
+                else
+                    UiInput::pointerMove(ref);
                 break;
             }
             case SDL_KEYDOWN:
@@ -181,6 +191,11 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     Application::setUrlOpener([](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::info("Window: cannot open {}: {}", url, SDL_GetError());
     });
+    ShareSheet::setClipboardWriter([](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) != 0) Log::info("Window: cannot set the clipboard: {}", SDL_GetError());
+    });
+    // The player sees and answers the services' ads and dialogs here.
+    ServiceOverlay::install();
 
     DrawList dl;
     double last = seconds();
@@ -208,6 +223,7 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
     Application::setUrlOpener(nullptr);
+    ShareSheet::setClipboardWriter({});
     AudioBackend::useSilent();
     win.drawer.reset();
     SDL_DestroyRenderer(win.renderer);
