@@ -33,6 +33,7 @@ Entity::~Entity() {
     auto& t = table();
     ++t.generations[slot_];
     t.freeList.push_back(slot_);
+    ++deaths_;
 }
 
 bool Entity::alive(std::uint32_t slot, std::uint32_t gen) {

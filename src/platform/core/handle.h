@@ -19,8 +19,12 @@ public:
     std::uint32_t slotGeneration() const { return gen_; }
     /// True while the slot still belongs to (slot, gen).
     static bool alive(std::uint32_t slot, std::uint32_t gen);
+    /// Entities destroyed so far in the process: while it stands still, every handle
+    /// found alive earlier is still alive.
+    static std::uint64_t deathCount() { return deaths_; }
 
 private:
+    static inline std::uint64_t deaths_ = 0;
     std::uint32_t slot_;
     std::uint32_t gen_;
 };

@@ -87,8 +87,8 @@ Tween& Tween::realTime(bool on) {
 Tween& Tween::target(Object& o) {
     if (auto r = live(*this)) {
         r->hasTarget = true;
-        r->targetSlot = o.slotIndex();
-        r->targetGen = o.slotGeneration();
+        r.sys->warm(r.i).targetSlot = o.slotIndex();
+        r.sys->warm(r.i).targetGen = o.slotGeneration();
     }
     return *this;
 }
@@ -117,7 +117,7 @@ bool Tween::isPlaying() const {
 
 float Tween::duration() const {
     const auto r = live(*this);
-    return r ? r->duration : 0.f;
+    return r ? r.sys->warm(r.i).duration : 0.f;
 }
 
 // ---- Sequence ----
@@ -143,7 +143,7 @@ Sequence& Sequence::appendInterval(float seconds) {
             Log::info("Sequence interval {} is not a length of time; using 0", seconds);
             seconds = 0;
         }
-        r->duration += seconds;
+        r.sys->warm(r.i).duration += seconds;
     }
     return *this;
 }
@@ -157,15 +157,18 @@ void Sequence::addCallback(detail::TweenCallback f) {
 namespace detail {
 
 Tween startTween(Component& owner, Object* target, TweenKind kind, const Vec4& end,
-                 float duration, TweenGetter get, TweenSetter set) {
+                 float duration, TweenGetter get, TweenSetter set, bool isFloat) {
     TweenSystem& sys = TweenSystem::get();
     Tween t = sys.create(owner, kind, duration);
     const std::uint32_t i = sys.find(t);
     TweenRec& r = sys.rec(i);
-    r.to = Vec4(finiteOr(end.x, 0, "end x"), finiteOr(end.y, 0, "end y"),
-                finiteOr(end.z, 0, "end z"), finiteOr(end.w, 0, "end w"));
+    Vec4& to = sys.warm(i).to;
+    to = Vec4(finiteOr(end.x, 0, "end x"), finiteOr(end.y, 0, "end y"),
+              finiteOr(end.z, 0, "end z"), finiteOr(end.w, 0, "end w"));
+    r.to1 = to.x;
+    r.isFloat = isFloat && kind == TweenKind::Value;
     sys.cold(i).get = std::move(get);
-    r.set = std::move(set);
+    sys.setSetter(i, std::move(set));
     if (target) t.target(*target);
     return t;
 }
@@ -175,7 +178,7 @@ Tween startShake(Component& owner, Object* target, TweenKind kind, float duratio
     Tween t = startTween(owner, target, kind, Vec4(0), duration, std::move(get), std::move(set));
     TweenSystem& sys = *TweenSystem::live();
     const std::uint32_t i = sys.find(t);
-    const TweenRec& r = sys.rec(i);
+    const float length = sys.warm(i).duration;
     auto& s = sys.cold(i).shake;
     s.strength = Vec3(finiteOr(p.strength.x, 0, "shake strength x"),
                       finiteOr(p.strength.y, 0, "shake strength y"),
@@ -189,7 +192,7 @@ Tween startShake(Component& owner, Object* target, TweenKind kind, float duratio
     s.snapping = p.snapping;
     s.fadeOut = p.fadeOut;
     // At least out and back, however short.
-    s.moves = std::max(2, static_cast<int>(std::lround(static_cast<double>(vibrato) * r.duration)));
+    s.moves = std::max(2, static_cast<int>(std::lround(static_cast<double>(vibrato) * length)));
     return t;
 }
 
@@ -200,10 +203,10 @@ namespace {
 
 template <class G, class S>
 Tween onTransform(Component& owner, Transform& t, TweenKind kind, const Vec4& end,
-                  float duration, G&& get, S&& set) {
+                  float duration, G&& get, S&& set, bool isFloat = false) {
     return detail::startTween(owner, &t.gameObject(), kind, end, duration,
                               detail::TweenGetter(std::forward<G>(get)),
-                              detail::TweenSetter(std::forward<S>(set)));
+                              detail::TweenSetter(std::forward<S>(set)), isFloat);
 }
 
 Tween axisTween(Component& owner, Transform& t, float end, float duration, int axis,
@@ -217,7 +220,8 @@ Tween axisTween(Component& owner, Transform& t, float end, float duration, int a
                 Vec3 p = tr->position();
                 p[axis] = v.x;
                 tr->setPosition(p);
-            });
+            },
+            true);
     }
     return onTransform(
         owner, t, TweenKind::Value, Vec4(end, 0, 0, 0), duration,
@@ -226,7 +230,8 @@ Tween axisTween(Component& owner, Transform& t, float end, float duration, int a
             Vec3 p = tr->localPosition();
             p[axis] = v.x;
             tr->setLocalPosition(p);
-        });
+        },
+        true);
 }
 
 Tween scaleAxis(Component& owner, Transform& t, float end, float duration, int axis) {
@@ -238,7 +243,8 @@ Tween scaleAxis(Component& owner, Transform& t, float end, float duration, int a
             Vec3 s = tr->localScale();
             s[axis] = v.x;
             tr->setLocalScale(s);
-        });
+        },
+        true);
 }
 
 }  // namespace

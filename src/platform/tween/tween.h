@@ -147,8 +147,9 @@ private:
 };
 
 namespace detail {
+// isFloat: the value is one float (only .x of the Vec4s matters).
 Tween startTween(Component& owner, Object* target, TweenKind kind, const Vec4& end,
-                 float duration, TweenGetter get, TweenSetter set);
+                 float duration, TweenGetter get, TweenSetter set, bool isFloat = false);
 Tween startShake(Component& owner, Object* target, TweenKind kind, float duration,
                  const ShakeParams& p, TweenGetter get, TweenSetter set);
 
@@ -179,7 +180,8 @@ TweenSetter wrapSetter(S&& s) {
 template <class T, class G, class S>
 Tween valueTween(Component& owner, G&& get, S&& set, const T& end, float duration) {
     return startTween(owner, nullptr, TweenKind::Value, toVec4(end), duration,
-                      wrapGetter<T>(std::forward<G>(get)), wrapSetter<T>(std::forward<S>(set)));
+                      wrapGetter<T>(std::forward<G>(get)), wrapSetter<T>(std::forward<S>(set)),
+                      std::is_same_v<T, float>);
 }
 }  // namespace detail
 

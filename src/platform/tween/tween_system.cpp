@@ -15,6 +15,7 @@ using detail::TweenKind;
 using detail::TweenCold;
 using detail::TweenRec;
 using detail::TweenState;
+using detail::TweenWarm;
 
 // Lengths are floats (0.1f is 0.1 + 1.5e-9) and frame deltas summed drift a little:
 // this slack keeps a 0.1 s tween at 60 fps from spilling into a 7th frame, and is far
@@ -78,8 +79,9 @@ std::uint32_t TweenSystem::alloc() {
     }
     TweenRec& r = rec(i);
     r.elapsed = 0;
-    r.duration = 0;
     r.delay = 0;
+    r.fastEnd = -1;
+    r.isFloat = false;
     r.hasTarget = false;
     r.realTime = false;
     r.inSequence = false;
@@ -101,7 +103,7 @@ void TweenSystem::release(std::uint32_t i) {
         k = n;
     }
     TweenRec& r = rec(i);
-    r.set.reset();
+    r.set.reset(c.setSpill);
     c.get.reset();
     c.onComplete.reset();
     c.onUpdate.reset();
@@ -119,18 +121,20 @@ Tween TweenSystem::create(Component& owner, TweenKind kind, float duration) {
     const std::uint32_t i = alloc();
     TweenRec& r = rec(i);
     r.kind = kind;
-    r.duration = duration;
     r.invDuration = duration > 0 ? 1.f / duration : 0.f;
-    r.ownerSlot = owner.slotIndex();
-    r.ownerGen = owner.slotGeneration();
+    TweenWarm& w = warm(i);
+    w.duration = duration;
+    w.ownerSlot = owner.slotIndex();
+    w.ownerGen = owner.slotGeneration();
     cold(i).owner = &owner;
     pending_.push_back(i);
     return Tween(i, cold(i).gen, serial_);
 }
 
-bool TweenSystem::ownersAlive(const TweenRec& r) const {
-    return Entity::alive(r.ownerSlot, r.ownerGen) &&
-           (!r.hasTarget || Entity::alive(r.targetSlot, r.targetGen));
+bool TweenSystem::ownersAlive(std::uint32_t i) const {
+    const TweenWarm& w = warm(i);
+    return Entity::alive(w.ownerSlot, w.ownerGen) &&
+           (!rec(i).hasTarget || Entity::alive(w.targetSlot, w.targetGen));
 }
 
 void TweenSystem::merge() {
@@ -154,8 +158,11 @@ void TweenSystem::afterRoutines() {
     const double scaled = e.deltaTime();
     const double real = e.unscaledDeltaTime();
     updating_ = true;
-    // Most tweens share an owner with the one before; entities are only freed at the
-    // frame's end, so a liveness answer holds until a callback (general path) runs.
+    // Every tween was alive when it started, so while no entity has died since the
+    // last check, no owner or target can have gone. Otherwise most tweens share an
+    // owner with the one before, and a liveness answer holds until an entity dies.
+    const std::uint64_t deathsAtStart = Entity::deathCount();
+    bool checking = deathsAtStart != trustedDeaths_;
     struct Memo {
         std::uint32_t slot = 0xffffffffu, gen = 0;
         bool alive = false;
@@ -168,30 +175,48 @@ void TweenSystem::afterRoutines() {
             return alive;
         }
     } owners, targets;
+    std::uint64_t memoDeaths = deathsAtStart;
     const std::size_t n = active_.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t i = active_[k];
         TweenRec& r = rec(i);
-        if (!running(r)) continue;
         const double t = r.elapsed + (r.realTime ? real : scaled);
         // The common case (a plain value tween mid-way) stays here; the rest takes the
         // general path.
         if (r.state == TweenState::Running && r.kind == TweenKind::Value && r.set &&
             !r.hasOnUpdate) {
             const double local = t - r.delay;
-            if (local + slack(r.duration) < r.duration && owners.check(r.ownerSlot, r.ownerGen) &&
-                (!r.hasTarget || targets.check(r.targetSlot, r.targetGen))) {
+            if (local < r.fastEnd) {
+                if (const std::uint64_t d = Entity::deathCount(); d != memoDeaths) {
+                    memoDeaths = d;
+                    checking = true;
+                    owners = targets = Memo{};
+                }
+                if (checking) {
+                    const TweenWarm& w = warm(i);
+                    if (!owners.check(w.ownerSlot, w.ownerGen) ||
+                        (r.hasTarget && !targets.check(w.targetSlot, w.targetGen))) {
+                        markDone(r);  // orphaned: no completion
+                        continue;
+                    }
+                }
                 r.elapsed = t;
                 const float f = static_cast<float>(local) * r.invDuration;
                 const float eased = r.ease == Ease::Linear ? f : evaluateEase(r.ease, f);
-                r.set(r.from + (r.to - r.from) * eased);
+                if (r.isFloat) {
+                    r.set(Vec4(r.from1 + (r.to1 - r.from1) * eased, 0, 0, 0));
+                } else {
+                    const TweenWarm& w = warm(i);
+                    r.set(w.from + (w.to - w.from) * eased);
+                }
                 continue;
             }
         }
+        if (r.state != TweenState::Waiting && r.state != TweenState::Running) continue;
         advanceTo(i, t);
-        owners = targets = Memo{};
     }
     updating_ = false;
+    if (Entity::deathCount() == deathsAtStart) trustedDeaths_ = deathsAtStart;
     if (!sweep_) return;
     sweep_ = false;
     std::size_t out = 0;
@@ -207,7 +232,7 @@ void TweenSystem::afterRoutines() {
 
 void TweenSystem::advanceTo(std::uint32_t i, double t) {
     TweenRec& r = rec(i);
-    if (!ownersAlive(r)) {
+    if (!ownersAlive(i)) {
         markDone(r);  // orphaned: no completion
         return;
     }
@@ -228,7 +253,8 @@ void TweenSystem::advanceTo(std::uint32_t i, double t) {
             if (r.state != TweenState::Running) return;  // an item's callback killed us
         }
     }
-    if (local + slack(r.duration) >= r.duration) {
+    const float duration = warm(i).duration;
+    if (local + slack(duration) >= duration) {
         finish(i);
         return;
     }
@@ -238,22 +264,33 @@ void TweenSystem::advanceTo(std::uint32_t i, double t) {
 
 void TweenSystem::begin(std::uint32_t i) {
     TweenRec& r = rec(i);
+    TweenWarm& w = warm(i);
     TweenCold& c = cold(i);
     switch (r.kind) {
-        case TweenKind::Value:
-            if (c.get) r.from = c.get();
+        case TweenKind::Value: {
+            if (c.get) w.from = c.get();
+            r.from1 = w.from.x;
+            // Below this local time the exact end test in advanceTo surely fails; kept
+            // a hair short of it (and rounded down to a float) so the quick test in the
+            // update never says "not yet" where the exact one would say "done".
+            const double d = w.duration;
+            const double limit = d - slack(d) - 1e-9 * (1.0 + d);
+            float fe = static_cast<float>(limit);
+            if (static_cast<double>(fe) > limit) fe = std::nextafter(fe, -1e30f);
+            r.fastEnd = fe;
             break;
+        }
         case TweenKind::Angles: {
             const Vec4 cur = c.get ? c.get() : Vec4(0);
             for (int a = 0; a < 3; ++a) {
-                r.from[a] = wrapDegrees(cur[a]);
-                r.to[a] = r.from[a] + shortestTurn(r.from[a], r.to[a]);
+                w.from[a] = wrapDegrees(cur[a]);
+                w.to[a] = w.from[a] + shortestTurn(w.from[a], w.to[a]);
             }
             break;
         }
         case TweenKind::Shake2:
         case TweenKind::Shake3:
-            if (c.get) r.from = c.get();
+            if (c.get) w.from = c.get();
             c.shake.segment = -1;
             c.shake.segTo = Vec3(0);
             break;
@@ -265,22 +302,23 @@ void TweenSystem::begin(std::uint32_t i) {
 
 void TweenSystem::apply(std::uint32_t i, double local) {
     TweenRec& r = rec(i);
-    if (!r.set || r.duration <= 0) return;
+    const TweenWarm& w = warm(i);
+    if (!r.set || w.duration <= 0) return;
     if (r.kind == TweenKind::Shake2 || r.kind == TweenKind::Shake3) {
         auto& s = cold(i).shake;
-        const double segLen = static_cast<double>(r.duration) / s.moves;
+        const double segLen = static_cast<double>(w.duration) / s.moves;
         const int k = std::min(s.moves - 1, static_cast<int>(local / segLen));
         while (s.segment < k) nextShakeMove(i);
         const float u = std::clamp(static_cast<float>((local - k * segLen) / segLen), 0.f, 1.f);
         const Vec3 off = glm::mix(s.segFrom, s.segTo, evaluateEase(r.ease, u));
-        Vec4 v = r.from + Vec4(off, 0);
+        Vec4 v = w.from + Vec4(off, 0);
         if (s.snapping) v = glm::round(v);
         r.set(v);
         return;
     }
     if (r.kind != TweenKind::Value && r.kind != TweenKind::Angles) return;
-    const float e = evaluateEase(r.ease, static_cast<float>(local / r.duration));
-    r.set(r.from + (r.to - r.from) * e);
+    const float e = evaluateEase(r.ease, static_cast<float>(local / w.duration));
+    r.set(w.from + (w.to - w.from) * e);
 }
 
 void TweenSystem::nextShakeMove(std::uint32_t i) {
@@ -323,9 +361,9 @@ void TweenSystem::finish(std::uint32_t i) {
     if (r.set) {
         switch (r.kind) {
             case TweenKind::Value:
-            case TweenKind::Angles: r.set(r.to); break;
+            case TweenKind::Angles: r.set(warm(i).to); break;
             case TweenKind::Shake2:
-            case TweenKind::Shake3: r.set(r.from); break;
+            case TweenKind::Shake3: r.set(warm(i).from); break;
             case TweenKind::Sequence:
             case TweenKind::Callback: break;
         }
@@ -347,7 +385,7 @@ void TweenSystem::kill(std::uint32_t i, bool complete) {
         // Every item still to come ends too, in timeline order.
         for (std::uint32_t k = cold(i).firstChild; k != kNoTween; k = cold(k).next) {
             TweenRec& item = rec(k);
-            if (!running(item) || !ownersAlive(item)) continue;
+            if (!running(item) || !ownersAlive(k)) continue;
             if (item.state == TweenState::Waiting) {
                 item.state = TweenState::Running;
                 begin(k);
@@ -380,7 +418,7 @@ void TweenSystem::place(std::uint32_t seq, const Tween& item, float at, bool isJ
         Log::info("Sequence: a tween that is gone, running or already placed cannot be added");
         return;
     }
-    TweenRec& s = rec(seq);
+    TweenWarm& s = warm(seq);
     TweenCold& sc = cold(seq);
     if (isJoin) at = sc.lastStart;
     else if (!isInsert) at = s.duration;
@@ -395,20 +433,20 @@ void TweenSystem::place(std::uint32_t seq, const Tween& item, float at, bool isJ
     else cold(sc.lastChild).next = k;
     sc.lastChild = k;
     sc.lastStart = at;
-    s.duration = std::max(s.duration, at + rec(k).delay + rec(k).duration);
+    s.duration = std::max(s.duration, at + rec(k).delay + warm(k).duration);
 }
 
 void TweenSystem::addCallback(std::uint32_t seq, detail::TweenCallback f) {
     const std::uint32_t k = alloc();
     TweenRec& c = rec(k);
     c.kind = TweenKind::Callback;
-    c.ownerSlot = rec(seq).ownerSlot;
-    c.ownerGen = rec(seq).ownerGen;
+    warm(k).ownerSlot = warm(seq).ownerSlot;
+    warm(k).ownerGen = warm(seq).ownerGen;
     c.inSequence = true;
     TweenCold& cc = cold(k);
     cc.owner = cold(seq).owner;
     cc.onComplete = std::move(f);
-    cc.startAt = rec(seq).duration;
+    cc.startAt = warm(seq).duration;
     TweenCold& sc = cold(seq);
     if (sc.lastChild == kNoTween) sc.firstChild = k;
     else cold(sc.lastChild).next = k;

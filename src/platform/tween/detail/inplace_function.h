@@ -2,6 +2,7 @@
 // A callable kept in a fixed inline buffer, so storing a callback never touches the
 // heap. A capture that does not fit is a compile error, not a silent allocation.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -32,6 +33,7 @@ public:
         static_assert(std::is_nothrow_move_constructible_v<D>,
                       "InplaceFunction needs a capture that moves without throwing");
         ::new (static_cast<void*>(buf_)) D(std::forward<F>(f));
+        size_ = static_cast<std::uint8_t>(sizeof(D));
         invoke_ = [](void* self, A... args) -> R {
             return (*static_cast<D*>(self))(std::forward<A>(args)...);
         };
@@ -56,12 +58,20 @@ public:
     ~InplaceFunction() { reset(); }
 
     explicit operator bool() const { return invoke_ != nullptr; }
+
+    using Invoker = R (*)(void*, A...);
+    /// The call entry when the capture may be copied bytewise to another buffer of at
+    /// least captureSize() bytes (aligned to 8) and called there; else null.
+    Invoker bytewiseInvoker() const { return manage_ ? nullptr : invoke_; }
+    std::size_t captureSize() const { return size_; }
+    const void* capture() const { return buf_; }
     R operator()(A... args) { return invoke_(buf_, std::forward<A>(args)...); }
 
     void reset() {
         if (manage_) manage_(nullptr, buf_);
         invoke_ = nullptr;
         manage_ = nullptr;
+        size_ = 0;
     }
 
 private:
@@ -72,14 +82,18 @@ private:
             std::memcpy(buf_, o.buf_, Capacity);
         invoke_ = o.invoke_;
         manage_ = o.manage_;
+        size_ = o.size_;
         o.invoke_ = nullptr;
         o.manage_ = nullptr;
+        o.size_ = 0;
     }
 
     R (*invoke_)(void*, A...) = nullptr;
     // Moves src into dst (when dst is set) and destroys src; null for trivial captures.
     void (*manage_)(void* dst, void* src) = nullptr;
     alignas(std::max_align_t) unsigned char buf_[Capacity];
+    std::uint8_t size_ = 0;
+    static_assert(Capacity <= 255, "InplaceFunction keeps its capture size in a byte");
 };
 
 }  // namespace lr::detail

@@ -6,6 +6,7 @@
 #include "platform/tween/tween.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,25 +34,72 @@ struct ShakeState {
     bool fadeOut = true;
 };
 
-// What every update reads, packed into two cache lines; the rest sits in TweenCold.
+// A setter kept in the hot record. A small capture that copies bytewise (the usual
+// pointer or handle) lives here; any other stays in the cold record's spill and is
+// reached through it.
+class SetterSlot {
+public:
+    static constexpr std::size_t kInline = 24;
+
+    explicit operator bool() const { return invoke_ != nullptr; }
+    void operator()(const Vec4& v) { invoke_(buf_, v); }
+    void assign(TweenSetter&& s, TweenSetter& spill) {
+        reset(spill);
+        if (!s) return;
+        if (auto call = s.bytewiseInvoker(); call && s.captureSize() <= kInline) {
+            std::memcpy(buf_, s.capture(), s.captureSize());
+            invoke_ = call;
+            s.reset();
+            return;
+        }
+        spill = std::move(s);
+        TweenSetter* p = &spill;
+        std::memcpy(buf_, &p, sizeof p);
+        invoke_ = [](void* b, const Vec4& v) {
+            TweenSetter* f;
+            std::memcpy(&f, b, sizeof f);
+            (*f)(v);
+        };
+    }
+    void reset(TweenSetter& spill) {
+        invoke_ = nullptr;
+        spill.reset();
+    }
+
+private:
+    alignas(16) unsigned char buf_[kInline];
+    TweenSetter::Invoker invoke_ = nullptr;
+};
+static_assert(sizeof(SetterSlot) == 32, "SetterSlot is half a cache line");
+
+// What a running value tween's update reads, in one cache line; the rest sits in
+// TweenWarm (other kinds, liveness checks) and TweenCold.
 struct alignas(64) TweenRec {
     double elapsed = 0;  // on the tween's clock; for sequence items, since their slot began
-    float duration = 0;
     float delay = 0;
     float invDuration = 0;  // 1 / duration, or 0 for none
-    std::uint32_t ownerSlot = 0, ownerGen = 0;
-    std::uint32_t targetSlot = 0, targetGen = 0;
+    // A running value tween whose local time is below this is surely not at its end:
+    // the update may skip the exact test (-1 until it begins).
+    float fastEnd = -1;
+    float from1 = 0, to1 = 0;  // from.x and to.x, for one-float tweens
     TweenKind kind = TweenKind::Value;
     Ease ease = Ease::Linear;
     TweenState state = TweenState::Free;
-    bool realTime = false;
-    bool hasTarget = false;
-    bool inSequence = false;
-    bool hasOnUpdate = false;
-    Vec4 from{0}, to{0};
-    TweenSetter set;
+    bool realTime : 1 = false;
+    bool hasTarget : 1 = false;
+    bool inSequence : 1 = false;
+    bool hasOnUpdate : 1 = false;
+    bool isFloat : 1 = false;  // a one-float value: from1/to1 hold its ends
+    SetterSlot set;
 };
-static_assert(sizeof(TweenRec) <= 128, "TweenRec grew past two cache lines");
+static_assert(sizeof(TweenRec) == 64, "TweenRec grew past one cache line");
+
+struct TweenWarm {
+    float duration = 0;
+    std::uint32_t ownerSlot = 0, ownerGen = 0;
+    std::uint32_t targetSlot = 0, targetGen = 0;
+    Vec4 from{0}, to{0};
+};
 
 struct TweenCold {
     std::uint32_t gen = 1;
@@ -64,6 +112,7 @@ struct TweenCold {
     float startAt = 0;    // sequence items: offset in the parent
     float lastStart = 0;  // sequences: where the item placed last starts
     ShakeState shake;
+    TweenSetter setSpill;  // a setter too big or too complex for the hot record
 };
 
 }  // namespace detail
@@ -85,9 +134,13 @@ public:
     Tween create(Component& owner, detail::TweenKind kind, float duration);
     detail::TweenRec& rec(std::uint32_t i) { return blocks_[i >> kBlockShift]->hot[i & kBlockMask]; }
     const detail::TweenRec& rec(std::uint32_t i) const { return blocks_[i >> kBlockShift]->hot[i & kBlockMask]; }
+    detail::TweenWarm& warm(std::uint32_t i) { return blocks_[i >> kBlockShift]->warm[i & kBlockMask]; }
+    const detail::TweenWarm& warm(std::uint32_t i) const { return blocks_[i >> kBlockShift]->warm[i & kBlockMask]; }
     detail::TweenCold& cold(std::uint32_t i) { return blocks_[i >> kBlockShift]->cold[i & kBlockMask]; }
     const detail::TweenCold& cold(std::uint32_t i) const { return blocks_[i >> kBlockShift]->cold[i & kBlockMask]; }
 
+    /// Gives record i its setter (hot, or spilled to the cold record).
+    void setSetter(std::uint32_t i, detail::TweenSetter s) { rec(i).set.assign(std::move(s), cold(i).setSpill); }
     void kill(std::uint32_t i, bool complete);
     void killAll(const Component& owner);
     std::size_t liveCount() const;
@@ -102,6 +155,7 @@ private:
     static constexpr std::uint32_t kBlockMask = kBlockSize - 1;
     struct Block {
         std::array<detail::TweenRec, kBlockSize> hot;
+        std::array<detail::TweenWarm, kBlockSize> warm;
         std::array<detail::TweenCold, kBlockSize> cold;
     };
 
@@ -117,7 +171,7 @@ private:
         sweep_ = true;
     }
     void nextShakeMove(std::uint32_t i);
-    bool ownersAlive(const detail::TweenRec& r) const;
+    bool ownersAlive(std::uint32_t i) const;
 
     std::vector<std::unique_ptr<Block>> blocks_;
     std::vector<std::uint32_t> free_;
@@ -127,6 +181,9 @@ private:
     std::uint32_t serial_;
     bool updating_ = false;
     bool sweep_ = false;  // some record finished or died since the last sweep
+    // Entity::deathCount() when every active tween's owner and target were last known
+    // alive; while it holds, updates skip the liveness checks.
+    std::uint64_t trustedDeaths_ = ~std::uint64_t{0};
 };
 
 }  // namespace lr
