@@ -98,7 +98,8 @@ void buildFullScreenAd(detail::OverlayState& s) {
     ad.addComponent<UiRect>().stretchToParent();
     ad.addComponent<UiImage>().color = {0.10f, 0.11f, 0.13f, 1};
     s.ad = &ad;
-    detail::overlayText("Marker", ad, {0.5f, 1.f}, {640, 90}, {0, -70}, 56, {0.85f, 0.85f, 0.85f, 1}, "Advertisement");
+    detail::overlayText("Marker", ad, {0.f, 1.f}, {600, 110}, {50, -50}, 56, {0.85f, 0.85f, 0.85f, 1}, "Advertisement")
+        .align = TextAlign::Left;
     UiText* closeLabel = nullptr;
     s.adClose = &detail::overlayButton("Close", ad, {1.f, 1.f}, {280, 110}, {-40, -50}, {0.92f, 0.92f, 0.92f, 1}, kInk,
                                        48, closeLabel);

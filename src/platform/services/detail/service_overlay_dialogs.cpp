@@ -31,11 +31,13 @@ void buildLines(Object& panel, float top, std::size_t count, std::vector<UiText*
 }
 
 // Re-wraps only when the message really changed: a string compare, no allocation.
-void showMessage(OverlayState& s, const std::string& message, std::string& shown, const std::vector<UiText*>& pool) {
-    if (message == shown && !shown.empty()) return;
+// True when it re-wrapped.
+bool showMessage(OverlayState& s, const std::string& message, std::string& shown, const std::vector<UiText*>& pool) {
+    if (message == shown && !shown.empty()) return false;
     shown.assign(message);
     overlayWrap(message, kLineChars, s.wrapped);
     overlayShowLines(s.wrapped, pool);
+    return true;
 }
 
 void assignIfChanged(std::string& to, const std::string& from) {
@@ -47,6 +49,7 @@ void assignIfChanged(std::string& to, const std::string& from) {
 void buildConsentDialog(OverlayState& s) {
     Object* panel = nullptr;
     s.consent = &overlayDialog("ConsentDialog", *s.root, {920, 900}, panel);
+    s.consentPanel = panel->getComponent<UiRect>();
     s.consentTitle = &overlayText("Title", *panel, {0.5f, 1.f}, {kLineWidth, 90}, {0, -50}, 60, kInk);
     buildLines(*panel, -170, kConsentLines, s.consentLines);
     s.consentYes = &overlayButton("Consent", *panel, {0.5f, 0.f}, {780, 120}, {0, 190}, kBlue, kWhite, 48,
@@ -62,7 +65,11 @@ void syncConsentDialog(OverlayState& s) {
     overlaySetActive(*s.consent, p != nullptr);
     if (!p) return;
     assignIfChanged(s.consentTitle->text, p->title);
-    showMessage(s, p->message, s.consentMessage, s.consentLines);
+    if (showMessage(s, p->message, s.consentMessage, s.consentLines) && s.consentPanel) {
+        // The panel grows with the message, so a short one leaves no gap above the buttons.
+        const std::size_t lines = std::clamp<std::size_t>(s.wrapped.size(), 1, s.consentLines.size());
+        s.consentPanel->sizeDelta.y = 170.f + 62.f * static_cast<float>(lines) + 360.f;
+    }
     assignIfChanged(s.consentYesLabel->text, p->consentLabel);
     assignIfChanged(s.consentNoLabel->text, p->denyLabel);
 }

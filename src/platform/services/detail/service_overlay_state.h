@@ -64,6 +64,7 @@ struct OverlayState {
     int shownPhase = -1;
 
     Object* consent = nullptr;
+    UiRect* consentPanel = nullptr;
     UiText* consentTitle = nullptr;
     std::vector<UiText*> consentLines;
     std::string consentMessage;  // the message the lines were wrapped from
