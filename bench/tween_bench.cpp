@@ -2,6 +2,7 @@
 // does most: many float tweens advancing each frame, and starting one more.
 //   updates_per_ms: single-tween updates (advance, ease, interpolate, write) per ms.
 //   allocs_per_start: heap allocations per started tween (pools warm).
+//   allocs_per_frame: heap allocations per update of every running tween.
 #include "platform/core/engine.h"
 #include "platform/tween/detail/tween_system.h"
 #include "platform/tween/tween.h"
@@ -58,12 +59,15 @@ void BM_Ours_Update(benchmark::State& state) {
     }
     lr::TweenSystem& sys = lr::TweenSystem::get();
     sys.afterRoutines();  // first update: merge and read start values
+    const std::uint64_t allocsBefore = g_allocs;
     for (auto _ : state) {
         sys.afterRoutines();
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
     setRate(state, static_cast<double>(n));
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocs - allocsBefore) / static_cast<double>(state.iterations());
 }
 
 // Same work as ours: each tween writes its value through a setter into its own float.
