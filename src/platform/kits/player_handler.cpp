@@ -46,8 +46,9 @@ void PlayerHandler::onEnable() {
     playerSpawned().invoke(*this);
 }
 
-void PlayerHandler::fixedUpdate() {
-    const float dt = Time::fixedDeltaTime();
+void PlayerHandler::update() {
+    // Read after the frame's physics steps, so the figures match where the car is now.
+    const float dt = Time::deltaTime();
     const float z = transform().position().z;
     const float metres = std::max(0.f, z - lastZ_);
     lastZ_ = z;

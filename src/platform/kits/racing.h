@@ -4,7 +4,8 @@
 //
 // Units: world units are metres along the road (+z ahead), speeds km/h, distances of
 // the player record km. Everything runs on the scaled clock; traffic moves and recycles
-// in the physics step, the camera follows in lateUpdate.
+// in the physics step, the player record counts in update, the camera follows in
+// lateUpdate (after the frame's tweens have moved its offset and distance).
 //
 // Traffic cars. The pool creates them as children of its own object, each with:
 //  - a TrafficCar, a Visual box in its own colour, a solid BoxCollider and a
@@ -16,6 +17,7 @@
 //    ("CanopyLeft", "CanopyRight"), folded at local scale (0, 0, 100); at (100, 100,
 //    100) each half is about 1.6 m wide.
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"  // callers set the body's flags through rigidbody()
 #include "platform/ui/ui_event.h"
 
 #include <array>
@@ -24,7 +26,6 @@
 
 namespace lr {
 
-class Rigidbody;
 class UiRoot;
 class VehicleController;
 
@@ -166,7 +167,7 @@ public:
     /// Height = followDistance x this.
     float heightPerDistance = 2;
     /// The view aims this far ahead of the target: followDistance x this.
-    float lookAheadPerDistance = 1;
+    float lookAheadPerDistance = 1.2f;
     /// Share of the target's x the camera follows (0 stays on the road's centre).
     float followX = 0.5f;
     /// Per second: how fast the camera's x closes on a lane change (0 snaps).
@@ -187,7 +188,8 @@ private:
 // ---- Player record ----------------------------------------------------------------
 
 /// The record of the player's drive; sits on the car (beside its VehicleController).
-/// Figures are updated each physics step while the component is enabled.
+/// Figures are updated each frame (scaled time, after the physics steps) while the
+/// component is enabled.
 class PlayerHandler final : public Component {
 public:
     /// Fires with the record at its first frame and at every later re-activation
@@ -229,7 +231,7 @@ public:
 
     void start() override;
     void onEnable() override;
-    void fixedUpdate() override;
+    void update() override;
     std::string_view typeName() const override { return "PlayerHandler"; }
 
 private:

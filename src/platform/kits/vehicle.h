@@ -11,10 +11,10 @@
 // slows it (a brake is "off, then a high drag"). A kinematic body stands still and
 // keeps its velocity, so clearing the flag resumes the speed it had.
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"  // callers set the body's flags through rigidbody()
 
 namespace lr {
 
-class Rigidbody;
 
 class VehicleController final : public Component {
 public:
