@@ -2,8 +2,10 @@
 
 #include "ads/reflected_ads.h"
 #include "menus/reflected_menus.h"
+#include "presentation/reflected_presentation.h"
 #include "run/reflected_run.h"
 #include "shell/reflected_shell.h"
+#include "vehicle/reflected_vehicle.h"
 
 // Each area lists its controllers that use LR_REFLECT, one X(ClassName) per line, in
 // its own reflected_*.h. Listing them (instead of registering from static
@@ -14,7 +16,10 @@
     LR_REFLECTED_ADS_SERVICES(X) \
     LR_REFLECTED_SHELL(X)       \
     LR_REFLECTED_RUN(X)         \
-    LR_REFLECTED_MENUS(X)
+    LR_REFLECTED_MENUS(X)       \
+    LR_REFLECTED_VEHICLE(X)     \
+    LR_REFLECTED_CONTROLS(X)    \
+    LR_REFLECTED_PRESENTATION(X)
 
 namespace lr {
 

@@ -1,0 +1,6 @@
+#pragma once
+// Reflected controllers of this area: one X(ClassName) per line (see
+// src/app/reflected_classes.cpp).
+
+// Small motion behaviours.
+#define LR_REFLECTED_PRESENTATION(X)
