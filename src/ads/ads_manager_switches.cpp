@@ -4,60 +4,32 @@
 
 #include "ads/fire_base_remote_config.h"
 
-#include <array>
 #include <cstddef>
-#include <utility>
 
 namespace lr {
 
 namespace {
 
-using SwitchField = std::string FireBaseRemoteConfig::*;
-
-// Indexed by AdSwitch.
-constexpr std::array<std::pair<const char*, SwitchField>, 19> kSwitchFields{{
-    {"adDelay", &FireBaseRemoteConfig::adDelay},
-    {"openAd", &FireBaseRemoteConfig::openAd},
-    {"OnNextAd", &FireBaseRemoteConfig::OnNextAd},
-    {"Rwd2xPanel", &FireBaseRemoteConfig::Rwd2xPanel},
-    {"maxAdmobAd", &FireBaseRemoteConfig::maxAdmobAd},
-    {"bannerAd", &FireBaseRemoteConfig::bannerAd},
-    {"RectBanner", &FireBaseRemoteConfig::RectBanner},
-    {"WinLose", &FireBaseRemoteConfig::WinLose},
-    {"levelWiseAd", &FireBaseRemoteConfig::levelWiseAd},
-    {"AppSwitch", &FireBaseRemoteConfig::AppSwitch},
-    {"resetTimer", &FireBaseRemoteConfig::resetTimer},
-    {"interNetwork", &FireBaseRemoteConfig::interNetwork},
-    {"rewardNetwork", &FireBaseRemoteConfig::rewardNetwork},
-    {"openAdNetwork", &FireBaseRemoteConfig::openAdNetwork},
-    {"smllBnrNetwork", &FireBaseRemoteConfig::smllBnrNetwork},
-    {"rectBnrNetwork", &FireBaseRemoteConfig::rectBnrNetwork},
-    {"levelWiseOpenAd", &FireBaseRemoteConfig::levelWiseOpenAd},
-    {"removead", &FireBaseRemoteConfig::removead},
-    {"mainrestart", &FireBaseRemoteConfig::mainrestart},
-}};
-
-const std::pair<const char*, SwitchField>& entry(AdSwitch s) {
-    return kSwitchFields.at(static_cast<std::size_t>(s));
-}
+// AdSwitch follows the order of the switch table; the test of the facade pins it.
+const RemoteSwitchField& entry(AdSwitch s) { return remoteSwitchFields()[static_cast<std::size_t>(s)]; }
 
 }  // namespace
 
 std::string AdsManager::remoteSwitch(AdSwitch s) {
     const FireBaseRemoteConfig* rc = FireBaseRemoteConfig::instance;
     if (rc == nullptr) return {};
-    return rc->*entry(s).second;
+    return rc->*entry(s).field;
 }
 
 float AdsManager::parseSwitchFloat(AdSwitch s, float emptyValue) {
-    const double d = remoteSwitchNumber(entry(s).first, remoteSwitch(s), emptyValue);
+    const double d = remoteSwitchNumber(entry(s).key, remoteSwitch(s), emptyValue);
     // A finite double beyond float's range would become infinity.
     if (d > 1e30 || d < -1e30) return emptyValue;
     return static_cast<float>(d);
 }
 
 int AdsManager::parseSwitchInt(AdSwitch s, int emptyValue) {
-    return remoteSwitchInt(entry(s).first, remoteSwitch(s), emptyValue);
+    return remoteSwitchInt(entry(s).key, remoteSwitch(s), emptyValue);
 }
 
 void AdsManager::refetchRemoteSwitches() {

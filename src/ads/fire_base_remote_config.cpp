@@ -20,7 +20,7 @@ namespace {
 using SwitchField = std::string FireBaseRemoteConfig::*;
 
 // The order the switches are read in after an activation.
-constexpr std::array<std::pair<const char*, SwitchField>, 19> kSwitches{{
+constexpr std::array<RemoteSwitchField, 19> kSwitches{{
     {"adDelay", &FireBaseRemoteConfig::adDelay},
     {"openAd", &FireBaseRemoteConfig::openAd},
     {"OnNextAd", &FireBaseRemoteConfig::OnNextAd},
@@ -59,6 +59,8 @@ constexpr std::array<std::pair<const char*, SwitchField>, 12> kDiagnosed{{
 }};
 
 }  // namespace
+
+std::span<const RemoteSwitchField> remoteSwitchFields() { return kSwitches; }
 
 void FireBaseRemoteConfig::awake() {
     publishInstance(instance, this);

@@ -5,6 +5,7 @@
 // loads (see scenes/app_services.h).
 #include "platform/core/engine.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,14 @@ public:
 private:
     void readActivatedValues();
 };
+
+/// One remote switch: its key and the field of the same name it fills.
+struct RemoteSwitchField {
+    const char* key;
+    std::string FireBaseRemoteConfig::*field;
+};
+/// Every switch, in the order an activation reads them (the facade's AdSwitch order).
+std::span<const RemoteSwitchField> remoteSwitchFields();
 
 /// A switch parsed as a decimal number; empty text gives emptyMeaning, and text that is
 /// not a finite number is logged under the switch's name and gives emptyMeaning too.
