@@ -1,6 +1,7 @@
 #include "menus/main_manager.h"
 #include "platform/core/engine.h"
 #include "scenes/scene_widgets.h"
+#include "shell/sound_manager.h"
 
 #include <string>
 
@@ -86,6 +87,68 @@ void buildLevelsPanel(Object& screen, MainManager& menu) {
     menu.LevelsPanel = &panel;
 }
 
+// A volume slider of positions 0..10: a track that takes the drag and a fill that
+// follows the value.
+UiSlider& makeVolumeSlider(const std::string& name, Object& parent, const Place& place, const Entity* guard) {
+    UiImage& track = makeImage(name, parent, place, colours::kAsphalt);
+    UiImage& fill = makeImage("Fill", track.gameObject(), Place::fill(), colours::kAmber);
+    fill.raycastTarget = false;
+    auto& slider = track.gameObject().addComponent<UiSlider>();
+    slider.wholeNumbers = true;
+    slider.setRange(0, 10);
+    fill.setFillAmount(slider.normalizedValue());
+    UiSlider* s = &slider;
+    UiImage* f = &fill;
+    slider.onValueChanged.addListener([s, f](float) { f->setFillAmount(s->normalizedValue()); }, guard);
+    return slider;
+}
+
+// One toggle row: the "on" button (shown while the setting is off) and the "off" button
+// share a place, so the row always offers the change.
+void makeToggleRow(Object& panel, const std::string& what, float y, SoundManager& sound, bool music) {
+    makeText(what + "Label", panel, Place::centre({-250, y}, {400, 110}), what, 64, colours::kWhite);
+    const Place place = Place::centre({220, y}, {360, 130});
+    UiButton& on = makeButton(what + "OnButton", panel, place, what + " OFF", colours::kRed,
+                              [&sound, music] { music ? sound.SetMusic(1) : sound.SetSound(1); }, &sound);
+    UiButton& off = makeButton(what + "OffButton", panel, place, what + " ON", colours::kGreen,
+                               [&sound, music] { music ? sound.SetMusic(0) : sound.SetSound(0); }, &sound);
+    (music ? sound.MusicOnButton : sound.SoundOnButton) = &on.gameObject();
+    (music ? sound.MusicOffButton : sound.SoundOffButton) = &off.gameObject();
+}
+
+void buildSettingsPanel(Object& screen, Object& root) {
+    SoundManager& sound = makeSoundManager(&root);
+    Object& panel = makePanel("SettingsPanel", screen, Place::fill(), false);
+    makeImage("Backdrop", panel, Place::fill(), colours::kNight);
+    makeText("Heading", panel, Place::centre({0, 600}, {1000, 140}), "Settings", 100, colours::kWhite);
+
+    makeToggleRow(panel, "Sound", 330, sound, false);
+    makeToggleRow(panel, "Music", 150, sound, true);
+
+    makeText("SoundVolumeLabel", panel, Place::centre({0, -10}, {900, 80}), "Effects volume", 52, colours::kWhite);
+    UiSlider& soundSlider = makeVolumeSlider("SoundVolumeSlider", panel, Place::centre({-80, -100}, {700, 70}), &sound);
+    soundSlider.onValueChanged.addListener([&sound](float) { sound.SetSoundVolume(); }, &sound);
+    sound.soundVolumeSlider = &soundSlider;
+    sound.SoundPercentage =
+        &makeText("SoundPercentage", panel, Place::centre({380, -100}, {200, 80}), "", 52, colours::kAmber);
+
+    makeText("MusicVolumeLabel", panel, Place::centre({0, -210}, {900, 80}), "Music volume", 52, colours::kWhite);
+    UiSlider& musicSlider = makeVolumeSlider("MusicVolumeSlider", panel, Place::centre({-80, -300}, {700, 70}), &sound);
+    musicSlider.onValueChanged.addListener([&sound](float) { sound.SetMusicVolume(); }, &sound);
+    sound.musicVolumeSlider = &musicSlider;
+    sound.MusicPercentage =
+        &makeText("MusicPercentage", panel, Place::centre({380, -300}, {200, 80}), "", 52, colours::kAmber);
+
+    // The settings are saved as they change; closing only hides the panel.
+    Object* p = &panel;
+    makeButton("CloseButton", panel, Place::centre({0, -560}, {420, 150}), "BACK", colours::kSky,
+               [p] { p->setActive(false); }, &sound);
+    Object* mainPanel = screen.find("MainPanel");
+    if (!mainPanel) return;
+    makeButton("SettingsButton", *mainPanel, Place::at({1, 1}, {-140, -130}, {220, 140}), "SOUND", colours::kAsphalt,
+               [p] { p->setActive(true); }, &sound);
+}
+
 }  // namespace
 
 void buildMainMenuScene() {
@@ -96,6 +159,7 @@ void buildMainMenuScene() {
     buildMainPanel(screen, menu);
     buildModesPanel(screen, menu);
     buildLevelsPanel(screen, menu);
+    buildSettingsPanel(screen, root);
 }
 
 }  // namespace lr

@@ -5,4 +5,5 @@
 // Splash, loading and sound controllers.
 #define LR_REFLECTED_SHELL(X) \
     X(SplashScreen)           \
-    X(LoadingManager)
+    X(LoadingManager)         \
+    X(SoundManager)

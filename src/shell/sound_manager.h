@@ -1,0 +1,89 @@
+#pragma once
+// The sound settings (effects and music on or off, two volume sliders saved in the
+// store) and the one-shot effects every scene plays through SoundManager::instance.
+#include "platform/audio/audio.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lr {
+
+/// One effect a scene asked for, as the driver reports it.
+struct SoundEffectRecord {
+    int clip = 0;
+    /// The volume the source was set to for it (0 .. 1).
+    float volume = 1;
+    /// True when nothing could be heard: the source was switched off or muted.
+    bool muted = false;
+};
+
+class SoundManager final : public Component {
+public:
+    static SoundManager* instance;
+
+    static inline const std::string SOUND_STR = "Sound";
+    static inline const std::string MUSIC_STR = "Music";
+    static inline const std::string SOUND_VOLUME_STR = "SoundVolume";
+    static inline const std::string MUSIC_VOLUME_STR = "MusicVolume";
+
+    /// Effect clips by index: 0 share, 1 go, 2 car thrown, 3 coin, 4 fuel, 5 nitro,
+    /// 6 magnet, 7 oil, 8 hit from behind.
+    std::vector<ClipRef> audioClips;
+    /// Plays every effect as a one-shot.
+    Weak<AudioSource> sceneAudioSource;
+    /// The music player's object (with its AudioSource); inactive while music is off.
+    Weak<Object> Music;
+    /// The scene's sound objects, all inactive while sound is off.
+    std::vector<Weak<Object>> allaudioSources;
+    Weak<Object> SoundOnButton, SoundOffButton, MusicOnButton, MusicOffButton;
+    /// Positions 0 .. 10; volume = position / 10.
+    Weak<UiSlider> soundVolumeSlider, musicVolumeSlider;
+    Weak<UiText> SoundPercentage, MusicPercentage;
+    /// False while the settings load, so the sliders' change events leave the store alone.
+    bool checkValueChanged = false;
+
+    /// 1 on, 0 off (saved); other values do nothing.
+    void SetSound(int choice);
+    void SetMusic(int choice);
+    /// Slider change handlers.
+    void SetSoundVolume();
+    void SetMusicVolume();
+    /// Volume and pitch 1, then clip `index` once; a bad index plays nothing (logged).
+    void PlayAudioSimple(int index);
+    /// Pitch 1, clip `index` once at the source's current volume.
+    void PlayAudio(int index);
+    void PlayAudio(int index, float newVolume);
+    /// Clip 2 or 3 at random, volume and pitch 1.
+    void PlayJumpSound();
+
+    /// The last n effects asked for in this process (muted ones included), oldest first.
+    static std::vector<SoundEffectRecord> lastEffects(std::size_t n);
+    static void clearEffectRecord();
+    /// True while the live sound manager's music source plays.
+    static bool musicPlaying();
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+    std::string_view typeName() const override { return "SoundManager"; }
+
+private:
+    void play(int index, float volume, bool setVolume, const char* op);
+};
+
+/// The game's own effect clips (nine, by index) and its music loop, made once per
+/// process and shared.
+const std::vector<ClipRef>& gameEffectClips();
+ClipRef gameMusicLoop();
+
+/// Builds a sound manager object under parent: the effects source ("SceneAudio", listed
+/// in allaudioSources), the looping music player ("Music") and the game's clips. The
+/// scene adds the toggle buttons, sliders and texts it has before the scene starts.
+SoundManager& makeSoundManager(Object* parent);
+
+}  // namespace lr
