@@ -6,4 +6,7 @@
 #define LR_REFLECTED_VEHICLE(X)
 
 // The controls and the dashboard.
-#define LR_REFLECTED_CONTROLS(X)
+#define LR_REFLECTED_CONTROLS(X) \
+    X(ControllerManager)         \
+    X(DashboardDisplay)          \
+    X(ShowGameplayButtons)

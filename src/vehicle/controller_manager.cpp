@@ -1,0 +1,195 @@
+#include "vehicle/controller_manager.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/ui/key_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if __has_include("vehicle/player_car.h")
+#include "vehicle/player_car.h"
+#define LR_CONTROLS_HAVE_CAR 1
+#else
+#define LR_CONTROLS_HAVE_CAR 0
+#endif
+
+namespace lr {
+
+ControllerManager* ControllerManager::instance = nullptr;
+
+float easeAngle(float a, float b, float t) {
+    float d = (b - a) - std::floor((b - a) / 360.f) * 360.f;
+    d = std::clamp(d, 0.f, 360.f);
+    if (d > 180.f) d -= 360.f;
+    return a + d * std::clamp(t, 0.f, 1.f);
+}
+
+namespace {
+#if LR_CONTROLS_HAVE_CAR
+template <class F>
+void withCar(const Weak<PlayerCar>& car, F&& f) {
+    if (PlayerCar* c = car.get()) f(*c);
+}
+#endif
+
+void showSprite(const Weak<UiImage>& image, const std::string& sprite) {
+    if (UiImage* img = image.get()) img->sprite = sprite;
+}
+}  // namespace
+
+void ControllerManager::awake() {
+    publishInstance(instance, this);
+    // A key is the finger on the on-screen button: it goes through the button, so every
+    // handler bound to it runs and a button that takes no touch ignores the key too.
+    keys_ = KeyInput::onKey(
+        [this](Key key, bool down) {
+            if (key != Key::Left && key != Key::Right) return;
+            const Weak<UiImage>& image = key == Key::Right ? RightOwn : LeftOwn;
+            UiImage* img = image.get();
+            if (!img) return;
+            if (down)
+                UiInput::press(img->gameObject());
+            else
+                UiInput::release(img->gameObject());
+        },
+        this);
+}
+
+void ControllerManager::start() { canUseControls = false; }
+
+void ControllerManager::onDestroy() {
+    KeyInput::remove(keys_);
+    unpublishInstance(instance, this);
+}
+
+void ControllerManager::press(bool right, bool can) {
+    if (!canUseControls) return;
+    bool& held = right ? IncresingX : DecreasingX;
+    const Weak<UiImage>& image = right ? RightOwn : LeftOwn;
+    held = can;
+    if (can) {
+#if LR_CONTROLS_HAVE_CAR
+        withCar(playerCar, [right](PlayerCar& c) { right ? c.IncreaseX() : c.DecreaseX(); });
+#endif
+        showSprite(image, right ? BTN_NextPressed : BTN_PreviousPressed);
+    } else {
+        showSprite(image, right ? BTN_Next : BTN_Previous);
+    }
+}
+
+void ControllerManager::IncreaseX(bool can) { press(true, can); }
+
+void ControllerManager::DecreaseX(bool can) { press(false, can); }
+
+void ControllerManager::fixedUpdate() {
+    const float step = Time::deltaTime();
+    rightPressed = IncresingX ? rightPressed + step : 0.f;
+    leftPressed = DecreasingX ? leftPressed + step : 0.f;
+    if (fireRate > 0) {
+        const float now = Time::time();
+        if (rightPressed > PressedTime && now >= nextTimeTochangeLane) {
+            nextTimeTochangeLane = now + 1.f / fireRate;
+#if LR_CONTROLS_HAVE_CAR
+            withCar(playerCar, [](PlayerCar& c) { c.IncreaseX(); });
+#endif
+        }
+        if (leftPressed > PressedTime && now >= nextTimeTochangeLane) {
+            nextTimeTochangeLane = now + 1.f / fireRate;
+#if LR_CONTROLS_HAVE_CAR
+            withCar(playerCar, [](PlayerCar& c) { c.DecreaseX(); });
+#endif
+        }
+    }
+    heading(step);
+}
+
+void ControllerManager::heading(float step) {
+#if LR_CONTROLS_HAVE_CAR
+    PlayerCar* car = playerCar.get();
+    if (!car) return;
+    const float t = step * 10.f;
+    auto toward = [&](const Vec3& target) {
+        for (int i = 0; i < 3; ++i) currentAngle[i] = easeAngle(currentAngle[i], target[i], t);
+        car->transform().setEulerAngles(currentAngle);
+    };
+    if (IncresingX) toward(rightTargetAngle);
+    if (DecreasingX) toward(leftTargetAngle);
+    if (!IncresingX && !DecreasingX) toward({leftTargetAngle.x, leftTargetAngle.y, 0.f});
+#else
+    (void)step;
+#endif
+}
+
+void ControllerManager::MoveRight() {
+#if LR_CONTROLS_HAVE_CAR
+    withCar(playerCar, [](PlayerCar& c) { c.MoveRight(); });
+#endif
+}
+
+void ControllerManager::MoveLeft() {
+#if LR_CONTROLS_HAVE_CAR
+    withCar(playerCar, [](PlayerCar& c) { c.MoveLeft(); });
+#endif
+}
+
+void ControllerManager::Fly() {
+#if LR_CONTROLS_HAVE_CAR
+    withCar(playerCar, [](PlayerCar& c) { c.Fly(10); });
+#endif
+}
+
+void ControllerManager::UFO() {
+#if LR_CONTROLS_HAVE_CAR
+    withCar(playerCar, [](PlayerCar& c) { c.UFO(10); });
+#endif
+}
+
+void ControllerManager::FireTruck() {
+#if LR_CONTROLS_HAVE_CAR
+    withCar(playerCar, [](PlayerCar& c) { c.FireTruck(10); });
+#endif
+}
+
+void ControllerManager::RamBody() {
+#if LR_CONTROLS_HAVE_CAR
+    withCar(playerCar, [](PlayerCar& c) { c.RamBody(10); });
+#endif
+}
+
+#if LR_CONTROLS_HAVE_CAR
+#define LR_CONTROLS_CAR_FIELD field("playerCar", &ControllerManager::playerCar),
+#else
+#define LR_CONTROLS_CAR_FIELD
+#endif
+
+LR_REFLECT(ControllerManager, &ControllerManager::instance,
+           field("RightOwn", &ControllerManager::RightOwn),
+           field("LeftOwn", &ControllerManager::LeftOwn),
+           field("BTN_Next", &ControllerManager::BTN_Next),
+           field("BTN_NextPressed", &ControllerManager::BTN_NextPressed),
+           field("BTN_Previous", &ControllerManager::BTN_Previous),
+           field("BTN_PreviousPressed", &ControllerManager::BTN_PreviousPressed),
+           field("canUseControls", &ControllerManager::canUseControls),
+           field("IncresingX", &ControllerManager::IncresingX),
+           field("DecreasingX", &ControllerManager::DecreasingX),
+           field("rightPressed", &ControllerManager::rightPressed),
+           field("leftPressed", &ControllerManager::leftPressed),
+           field("PressedTime", &ControllerManager::PressedTime),
+           field("fireRate", &ControllerManager::fireRate),
+           field("nextTimeTochangeLane", &ControllerManager::nextTimeTochangeLane),
+           field("currentAngle", &ControllerManager::currentAngle),
+           field("rightTargetAngle", &ControllerManager::rightTargetAngle),
+           field("leftTargetAngle", &ControllerManager::leftTargetAngle),
+           LR_CONTROLS_CAR_FIELD
+           op("IncreaseX", &ControllerManager::IncreaseX),
+           op("DecreaseX", &ControllerManager::DecreaseX),
+           op("MoveRight", &ControllerManager::MoveRight),
+           op("MoveLeft", &ControllerManager::MoveLeft),
+           op("Fly", &ControllerManager::Fly),
+           op("UFO", &ControllerManager::UFO),
+           op("FireTruck", &ControllerManager::FireTruck),
+           op("RamBody", &ControllerManager::RamBody));
+
+}  // namespace lr

@@ -1,0 +1,101 @@
+#include "vehicle/controls_template.h"
+
+#include "scenes/scene_widgets.h"
+#include "shell/sound_manager.h"
+#include "vehicle/controller_manager.h"
+#include "vehicle/dashboard_display.h"
+#include "vehicle/show_gameplay_buttons.h"
+
+#include <string>
+
+namespace lr {
+
+using namespace scene;
+
+namespace {
+
+// Big enough for a thumb on a phone held in one hand: about a third of the width.
+constexpr float kLaneButtonSize = 400.f;
+constexpr float kLaneButtonMargin = 40.f;
+constexpr Rgba kLaneButtonColour{1, 1, 1, 0.35f};
+constexpr Rgba kLabelColour{1, 1, 1, 0.7f};
+
+UiImage& makeLaneButton(const char* name, Object& parent, bool right, const std::string& sprite,
+                        ControllerManager& controls) {
+    const float x = (kLaneButtonMargin + kLaneButtonSize / 2) * (right ? -1.f : 1.f);
+    UiImage& image = makeImage(name, parent, Place::at({right ? 1.f : 0.f, 0.5f}, {x, 0},
+                                                       {kLaneButtonSize, kLaneButtonSize}),
+                               kLaneButtonColour);
+    image.sprite = sprite;
+    auto& button = image.gameObject().addComponent<UiButton>();
+    makeText("Arrow", image.gameObject(), Place::fill(), right ? ">" : "<", 220, kLabelColour);
+    ControllerManager* c = &controls;
+    if (right) {
+        button.onPress.addListener([c] { c->IncreaseX(true); }, c);
+        button.onRelease.addListener([c] { c->IncreaseX(false); }, c);
+    } else {
+        button.onPress.addListener([c] { c->DecreaseX(true); }, c);
+        button.onRelease.addListener([c] { c->DecreaseX(false); }, c);
+    }
+    return image;
+}
+
+// One figure of the dashboard: a small caption over the value the display writes.
+UiText& makeFigure(const char* name, const char* caption, Object& strip, float x, bool shown) {
+    Object& cell = makePanel(std::string(name) + "Cell", strip, Place::at({x, 0.5f}, {0, 0}, {250, 150}), shown);
+    makeText("Caption", cell, Place::at({0.5f, 1}, {0, -25}, {250, 50}), caption, 34, colours::kAmber);
+    return makeText(name, cell, Place::at({0.5f, 0}, {0, 50}, {250, 100}), "0", 64, colours::kWhite);
+}
+
+}  // namespace
+
+void buildGameplayControls(Object& canvas) {
+    makeSoundManager(canvas.parent());
+
+    Object& controlsObject = Object::create("ControllerManager", &canvas);
+    auto& controls = controlsObject.addComponent<ControllerManager>();
+    controls.BTN_Next = "btn_next";
+    controls.BTN_NextPressed = "btn_next_pressed";
+    controls.BTN_Previous = "btn_previous";
+    controls.BTN_PreviousPressed = "btn_previous_pressed";
+    // The car rests at Euler (270, 0, 0), where z turns it about the vertical: a slight
+    // turn toward the held side, and straight up the road at rest.
+    controls.currentAngle = {270, 0, 0};
+    controls.rightTargetAngle = {270, 0, 6};
+    controls.leftTargetAngle = {270, 0, -6};
+
+    // The lane buttons live in the gameplay buttons panel, so they take no touch (and no
+    // key) until the run's start grows the panel into view.
+    UiImage& panel = makeImage("GameplayButtons", canvas, Place{{0, 0}, {1, 0}, {0, 260}, {0, 520}}, {1, 1, 1, 0});
+    panel.raycastTarget = false;
+    panel.transform().setLocalScale(Vec3(0));
+    controls.RightOwn = &makeLaneButton("RightButton", panel.gameObject(), true, controls.BTN_Next, controls);
+    controls.LeftOwn = &makeLaneButton("LeftButton", panel.gameObject(), false, controls.BTN_Previous, controls);
+
+    Object& strip = makePanel("Dashboard", canvas, Place{{0, 1}, {1, 1}, {0, -320}, {0, 180}});
+    auto& dash = strip.addComponent<DashboardDisplay>();
+    makeImage("Backdrop", strip, Place::fill(), {0, 0, 0, 0.35f}).raycastTarget = false;
+    dash.GameplayButtons = &panel;
+    dash.score = &makeFigure("Score", "SCORE", strip, 0.14f, true);
+    dash.speed = &makeFigure("Speed", "KM/H", strip, 0.38f, true);
+    dash.distance = &makeFigure("Distance", "KM", strip, 0.62f, true);
+    dash.combo = &makeFigure("Combo", "COMBO", strip, 0.86f, true);
+    // The kit's other figures belong to modes this game does not use; kept for them.
+    dash.highSpeed = &makeFigure("HighSpeed", "HIGH SPEED", strip, 0.14f, false);
+    dash.oppositeDirection = &makeFigure("OppositeDirection", "ONCOMING", strip, 0.38f, false);
+    dash.timeLeft = &makeFigure("TimeLeft", "TIME", strip, 0.62f, false);
+
+    UiImage& bomb = makeImage("BombSlider", strip, Place::at({0.5f, 0}, {0, -40}, {700, 40}), colours::kRed);
+    bomb.raycastTarget = false;
+    auto& bombSlider = bomb.gameObject().addComponent<UiSlider>();
+    bombSlider.interactable = false;
+    bombSlider.setRange(0, 1);
+    bombSlider.setValue(1);
+    bomb.gameObject().setActive(false);
+    dash.bombSlider = &bombSlider;
+
+    Object& bridge = Object::create("ShowGameplayButtons", &canvas);
+    bridge.addComponent<ShowGameplayButtons>().dashboardDisplay = &dash;
+}
+
+}  // namespace lr

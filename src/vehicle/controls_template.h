@@ -1,0 +1,14 @@
+#pragma once
+// The run's controls and dashboard, laid out on the gameplay scene's screen.
+namespace lr {
+
+class Object;
+
+/// Builds under canvas (a screen root): the "GameplayButtons" panel (scale 0 until the
+/// run starts) holding the lane buttons "RightButton" and "LeftButton" at the bottom
+/// corners (each a UiImage + UiButton whose press and release drive ControllerManager),
+/// the "Dashboard" texts with DashboardDisplay, the "ControllerManager" and
+/// "ShowGameplayButtons" controllers, and the run's SoundManager ("SoundManager").
+void buildGameplayControls(Object& canvas);
+
+}  // namespace lr
