@@ -15,6 +15,7 @@
 #include "platform/services/consent.h"
 #include "platform/services/remote_config.h"
 #include "platform/ui/ui.h"
+#include "shell/sound_manager.h"
 
 #if __has_include("ads/ads_manager.h")
 #include "ads/ads_manager.h"
@@ -305,6 +306,7 @@ constexpr const char* kHelp[] = {
     "consent answer obtained|denied",
     "consent fail update|load|dismiss on|off",
     "events [N]",
+    "sound [N]",
     "classes",
     "help",
     "quit",
@@ -719,6 +721,21 @@ std::string Driver::handle(std::string_view line) {
             Reply r = okReply();
             r["events"] = Reply::array();
             for (const auto& e : AnalyticsService::events(static_cast<std::size_t>(n))) r["events"].push_back(eventJson(e));
+            return dumpLine(r);
+        }
+        if (cmd == "sound") {
+            if (w.size() > 2) badArgument("usage: sound [N]");
+            const auto n = w.size() == 2 ? parseInteger(w[1], "sound", 0, 1000) : 20;
+            Reply r = okReply();
+            r["effects"] = Reply::array();
+            for (const auto& e : SoundManager::lastEffects(static_cast<std::size_t>(n))) {
+                Reply j;
+                j["clip"] = e.clip;
+                j["volume"] = ReflectCodec<float>::toJson(e.volume);
+                j["muted"] = e.muted;
+                r["effects"].push_back(j);
+            }
+            r["music"] = SoundManager::musicPlaying();
             return dumpLine(r);
         }
         if (cmd == "help") {
