@@ -3,4 +3,8 @@
 // src/app/reflected_classes.cpp).
 
 // Small motion behaviours.
-#define LR_REFLECTED_PRESENTATION(X)
+#define LR_REFLECTED_PRESENTATION(X) \
+    X(AnimationManager)              \
+    X(LeftRightMove)                 \
+    X(LeftRightScale)                \
+    X(RotateAround)

@@ -3,7 +3,11 @@
 // src/app/reflected_classes.cpp).
 
 // The car and its models.
-#define LR_REFLECTED_VEHICLE(X)
+#define LR_REFLECTED_VEHICLE(X) \
+    X(PlayerCar)                \
+    X(VehicleManager)           \
+    X(FakeShadow)               \
+    X(CarManager)
 
 // The controls and the dashboard.
 #define LR_REFLECTED_CONTROLS(X) \
