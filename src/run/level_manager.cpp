@@ -1,14 +1,54 @@
 #include "run/level_manager.h"
 
+#include "ads/ads_manager.h"
+#include "ads/version_code.h"
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/kits/vehicle.h"
 #include "platform/prefs/prefs.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_tweens.h"
+#include "run/detail/run_text.h"
+#include "run/translate.h"
+#include "shell/loading_manager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace lr {
 
 LevelManager* LevelManager::instance = nullptr;
 LevelManager* LevelManager::Instance = nullptr;
 int LevelManager::CurrentLevel = 0;
+bool LevelManager::isrestart = false;
+int LevelManager::countend = 0;
+
+namespace {
+
+constexpr int kEndless = 1;
+constexpr int kCampaign = 2;
+constexpr int kLowMemoryMb = 4096;
+constexpr float kFarClipPlay = 200;
+constexpr float kFarClipFrozen = 1;
+constexpr float kPortalOpenScale = 2.3325f;
+
+void setActive(const Weak<Object>& o, bool on) {
+    if (Object* p = o.get()) p->setActive(on);
+}
+
+AdsManager* ads() { return AdsManager::Instance; }
+VersionCode* analytics() { return VersionCode::instance; }
+
+int saturatingAdd(int a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 void LevelManager::awake() {
     publishInstance(instance, this);
@@ -20,24 +60,481 @@ void LevelManager::onDestroy() {
     unpublishInstance(Instance, this);
 }
 
+// ---- Scene entry ------------------------------------------------------------------
+
 void LevelManager::start() {
+    Application::setTargetFrameRate(Application::deviceMemoryMb() < kLowMemoryMb ? 30 : 60);
+
+    // Two separate tests: on the first launch even an endless choice becomes a campaign run.
+    if (Prefs::getInt(_CURRENTMODE) == kEndless) Prefs::setInt(_CURRENTMODE, kEndless);
+    if (Prefs::getInt("dailyon") == 0) {
+        Prefs::setInt(_CURRENTMODE, kCampaign);
+        CurrentLevel = 0;
+    }
+
+    setActive(pauseButton, true);
+    setActive(FirstTimeTutorialCampaign, false);
+    setActive(LevelEndedPanel, false);
+    setActive(Canvas, true);
+    setActive(racingGameCanvas, true);
+    setActive(MainCamera, true);
+
+    Application::clearDeveloperConsole();
     Time::setTimeScale(1);
+
     SetLevel();
+    startRoutine(WaitLevelStart());
+
+    setActive(LevelClearPanel, false);
+    setActive(LevelFailPanel, false);
+    setActive(CountDownPanel, false);
+    setActive(SpawnerManager, false);
+    setActive(DebugModePanel, false);
+    showTutorialObject(false);
+    setActive(Canvas, true);
+    if (TrafficPool* pool = trafficPooling.get()) pool->setEnabled(false);
+    setActive(GameplayPanel, true);
+
+    canClear = true;
+    canFail = true;
+    canSendTank = true;
+
+    setActive(LoadingPanel, true);
+    setActive(LevelStartMissionsPanel, false);
+
+    // The fill's completion ends the cover; it lands at the first tween update, after
+    // the rest of this entry.
+    if (UiImage* bar = LoadingBar.get()) {
+        bar->setFillAmount(0.8f);
+        tween::fillAmount(*this, *bar, 1, 0.000001f).onComplete([this] { DisableLoadingPanel(); });
+    } else {
+        tween::timer(*this, 0.000001f).onComplete([this] { DisableLoadingPanel(); });
+    }
+
+    if (UiText* t = destoryedCarsText.get()) t->text = "0";
+    DebugModeCounter = 0;
+
+    count = Prefs::getInt("AdsWatched_RemoveAd", 0);
+    if (UiText* t = rewardPopTextRemoveAd.get()) t->text = fmt::format("{}/10", count);
+
+    if (Prefs::getInt(_CURRENTMODE) == kEndless) {
+        timesPlayed = saturatingAdd(Prefs::getInt("TimesPlayed", 0), 1);
+        Prefs::setInt("TimesPlayed", timesPlayed);
+    }
+
     if (UiText* t = levelNo.get()) t->text = std::to_string(CurrentLevel);
+
+    if (VersionCode* v = analytics()) v->GamePlayStart();
+    if (AdsManager* a = ads()) {
+        a->HideSmallBanner();
+        a->ShowSmallBanner(2);
+        a->HideLargeBanner();
+    }
+
+    // The respawn brings the car back to the size the scene gave it.
+    if (VehicleController* v = carVehicle()) carShownScale_ = v->transform().localScale();
+
+    Log::setEnabled(false);
 }
 
-void LevelManager::SetLevel() { CurrentLevel = Prefs::getInt(CURRENTLEVEL_LEVELS_STR, 1); }
+Routine LevelManager::WaitLevelStart() {
+    setActive(PausePanel, false);
+    isPaused = false;
+    setActive(SoundAndMusic, true);
+    co_return;
+}
 
-void LevelManager::Home() { SceneManager::loadScene(1); }
+void LevelManager::SetLevel() {
+    const int mode = Prefs::getInt(_CURRENTMODE, kEndless);
+    const bool firstClearBehind = Prefs::getInt("isTutorial") != 0;
+    if (mode == kEndless && firstClearBehind) {
+        if (!isrestart) {
+            countend = saturatingAdd(countend, 1);
+            if (VersionCode* v = analytics()) v->Endless(countend);
+        }
+        isrestart = false;
+    }
+    CurrentLevel = Prefs::getInt(CURRENTLEVEL_LEVELS_STR, 1);
+    if (mode != kEndless) {
+        setLevelObjective();
+        if (firstClearBehind)
+            if (VersionCode* v = analytics()) v->ClassicLevelStart(CurrentLevel);
+    }
+}
+
+// ---- Loading cover, intro and count-down --------------------------------------------
+
+void LevelManager::DisableLoadingPanel() {
+    setActive(LoadingPanel, false);
+    EnableCountDownPanel();
+    setActive(CountDownPanel, false);
+    if (!endlessMode()) setActive(LevelStartMissionsPanel, false);
+}
+
+void LevelManager::EnableCountDownPanel() {
+    if (!playAnimationManagerIntro()) {
+        // No slide-out in the scene: keep its timing, so the count-down still opens.
+        tween::timer(*this, 1).onComplete([this] {
+            setActive(LevelStartMissionsPanel, false);
+            setActive(CountDownPanel, true);
+        });
+    }
+    spinCar();
+}
+
+void LevelManager::StartGame() {
+    Log::write("Start Game Called");
+    const bool endless = Prefs::getInt(_CURRENTMODE, kEndless) == kEndless;
+    const bool tutorial = Prefs::getInt(_FIRSTIME, 1) == 1;
+    if (!endless && tutorial) {
+        setActive(pauseButton, false);
+        if (CurrentLevel == 4) {
+            showTutorialObject(false);
+            setConsumeFuel(true);
+            setActive(SpawnerManager, true);
+        }
+        showTutorialObject(true);
+        startTutorial();
+        setActive(RightButton, false);
+        setActive(LeftButton, false);
+        if (CurrentLevel == 2) setActive(SpawnerManager, true);
+    } else {
+        setActive(pauseButton, true);
+        showTutorialObject(false);
+        setConsumeFuel(true);
+        setActive(RightButton, true);
+        setActive(LeftButton, true);
+        setActive(SpawnerManager, true);
+        if (TrafficPool* pool = trafficPooling.get()) pool->setEnabled(true);
+    }
+    enableControls();
+}
+
+// ---- The run clock and the time scale -----------------------------------------------
+
+void LevelManager::fixedUpdate() {
+    timeTookFloat += Time::deltaTime();
+    if (UiText* t = timeTook.get()) t->text = fmt::format("{} s", static_cast<long long>(timeTookFloat));
+    Time::setTimeScale(tutorialPending() ? tutorialTimeScale() : 1.f);
+}
+
+void LevelManager::update() {
+    if (Object* panel = DebugModePanel.get(); panel && panel->activeInHierarchy() &&
+                                              Time::unscaledTime() >= panelRefreshAt_)
+        refreshDeveloperPanel();
+}
+
+// ---- Pause, resume and focus ----------------------------------------------------------
+
+void LevelManager::Pause() {
+    isGamePaused = true;
+    if (VehicleController* v = carVehicle()) v->rigidbody().setKinematic(true);
+    setGameplayPanelLive(false);
+    std::vector<TrafficCar*> found;
+    TrafficCar::findAll(found);
+    trafficCars.assign(found.begin(), found.end());
+    for (TrafficCar* car : found) car->setFrozen(true);
+    if (Camera* cam = MainCameraCompopnent.get()) cam->setFarClipPlane(kFarClipFrozen);
+    setActive(SoundAndMusic, false);
+    setActive(RampsWarningSign, false);
+    isPaused = true;
+    setActive(PausePanel, true);
+    Time::setTimeScale(0);
+    if (AdsManager* a = ads()) {
+        a->HideSmallBanner();
+        a->ShowSmallBannerPanel(2);
+        a->ShowLargeBanner(2);
+        a->showInterstitialAd_WithTimer(2);
+    }
+    if (VersionCode* v = analytics()) v->Pause();
+}
+
+void LevelManager::Resume() {
+    Time::setTimeScale(1);
+    isGamePaused = false;
+    if (VehicleController* v = carVehicle()) v->rigidbody().setKinematic(false);
+    for (const Weak<TrafficCar>& w : trafficCars)
+        if (TrafficCar* car = w.get()) car->setFrozen(false);
+    setGameplayPanelLive(true);
+    setActive(GameplayPanel, true);
+    if (Camera* cam = MainCameraCompopnent.get()) cam->setFarClipPlane(kFarClipPlay);
+    setActive(PausePanel, false);
+    isPaused = false;
+    setActive(SoundAndMusic, true);
+    if (AdsManager* a = ads()) {
+        a->HideLargeBanner();
+        a->ShowSmallBanner(2);
+    }
+}
+
+void LevelManager::onApplicationFocus(bool focused) {
+    if (tutorialPending()) {
+        Time::setTimeScale(tutorialTimeScale());
+        return;
+    }
+    if (!focused) Time::setTimeScale(0);
+    else if (!isGamePaused) Time::setTimeScale(1);
+}
+
+// ---- Leaving ------------------------------------------------------------------------
+
+void LevelManager::freezeRun() {
+    if (VehicleController* v = carVehicle()) v->rigidbody().setKinematic(true);
+}
+
+void LevelManager::Home() {
+    isGamePaused = false;
+    Time::setTimeScale(1);
+    setActive(LoadingPanel, true);
+    disableRunManagers();
+    freezeRun();
+    if (TrafficCar* first = TrafficCar::findFirst()) first->setFrozen(true);
+    isPaused = false;
+    setConsumeFuel(false);
+    setActive(GameplayPanel, false);
+    disableLevelProgress();
+    setActive(SpawnerManager, false);
+    if (Prefs::getInt("isTutorial") == 1) {
+        LoadingManager::Gameplayloading2 = true;
+        Prefs::setInt("isTutorial", 2);
+        SceneManager::loadScene(2);
+    }
+    // After a load above, that load wins and this routine dies with the scene.
+    startRoutine(load(1));
+    if (VersionCode* v = analytics()) v->Home();
+}
+
+void LevelManager::Restart() {
+    isGamePaused = false;
+    Time::setTimeScale(1);
+    setActive(LoadingPanel, true);
+    disableRunManagers();
+    freezeRun();
+    isrestart = true;
+    if (TrafficCar* first = TrafficCar::findFirst()) first->setFrozen(true);
+    isPaused = false;
+    setActive(SoundAndMusic, false);
+    if (UiImage* bar = LoadingBar.get()) {
+        bar->setFillAmount(0);
+        tween::fillAmount(*this, *bar, 0.6f, 7);
+    }
+    setActive(PausePanel, false);
+    startRoutine(load(3));
+    if (VersionCode* v = analytics()) v->Restart();
+}
+
+Routine LevelManager::load(int index) {
+    co_await waitSeconds(3);
+    if (AdsManager* a = ads()) {
+        a->ShowLargeBanner(2);
+        a->showInterstitialAd(4, 0);
+    }
+    co_await waitSeconds(4);
+    if (AdsManager* a = ads()) a->HideLargeBanner();
+    SceneManager::loadScene(index);
+}
+
+// ---- Respawn and the camera shake ------------------------------------------------------
+
+void LevelManager::Respawn() {
+    if (VehicleController* v = carVehicle()) {
+        Object& car = v->gameObject();
+        car.setActive(false);
+        tween::scale(*this, car.transform, Vec3(0), 0.001f);
+    }
+    if (Object* portal = carPortal())
+        tween::scale(*this, portal->transform, Vec3(kPortalOpenScale), 1).ease(Ease::OutBack);
+    returnPoliceCar();
+    startRoutine(RespawnPlayer());
+}
+
+Routine LevelManager::RespawnPlayer() {
+    co_await waitRealSeconds(respawnTime);
+    if (VehicleController* v = carVehicle()) {
+        Object& car = v->gameObject();
+        car.setActive(true);
+        tween::scale(*this, car.transform, carShownScale_, 0.25f);
+    }
+    if (Object* portal = carPortal()) tween::scale(*this, portal->transform, Vec3(0), 0.25f).ease(Ease::InBack);
+}
+
+void LevelManager::ShakeCamera() {
+    const Weak<CarCamera> cam = carCamera;
+    if (!cam.get()) return;
+    tween::shake(
+        *this,
+        [cam] {
+            const CarCamera* c = cam.get();
+            return c ? c->followOffset : Vec3(0);
+        },
+        [cam](Vec3 v) {
+            if (CarCamera* c = cam.get()) c->followOffset = v;
+        },
+        0.25f, Vec3(0.5f), 50, 90, false, true)
+        .onComplete([cam] {
+            if (CarCamera* c = cam.get()) c->followOffset = Vec3(0);
+        });
+}
+
+// ---- Services to the run's ends ----------------------------------------------------------
+
+void LevelManager::GiveCoins(int amount) {
+    Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR, 1), amount));
+}
+
+void LevelManager::RefreshEveryPlayerStat() {
+    const PlayerHandler* record = carRecord();
+    const float score = record ? record->score() : 0.f;
+    const float distance = record ? record->distance() : 0.f;
+    const std::string scoreLine = run_text::defaultFloat(score);
+    const std::string distanceLine = run_text::fixed(distance, 2) + "KM";
+    const std::string coinsLine = std::to_string(coinsCollected());
+    for (const auto& t : scoreText)
+        if (UiText* p = t.get()) p->text = scoreLine;
+    for (const auto& t : distanceText)
+        if (UiText* p = t.get()) p->text = distanceLine;
+    for (const auto& t : coinsText)
+        if (UiText* p = t.get()) p->text = coinsLine;
+}
+
+void LevelManager::SetAllRoadsTranslate(bool can) {
+    if (Object* roads = AllRoadsObject.get())
+        if (Translate* motion = roads->getComponent<Translate>()) motion->setEnabled(can);
+}
+
+// ---- The developer panel -------------------------------------------------------------------
+
+void LevelManager::DebugMode() {
+    const int before = DebugModeCounter;
+    DebugModeCounter = saturatingAdd(DebugModeCounter, 1);
+    if (before >= 20) {
+        setActive(DebugModePanel, true);
+        refreshDeveloperPanel();
+    }
+}
+
+void LevelManager::refreshDeveloperPanel() {
+    panelRefreshAt_ = Time::unscaledTime() + 0.25;
+    if (UiText* t = DebugModeText.get()) t->text = run_text::developerPanel(ReflectRegistry::global());
+}
+
+// ---- Helpers and seams ---------------------------------------------------------------
+
+bool LevelManager::tutorialPending() { return Prefs::getInt(_FIRSTIME, 1) == 1; }
+
+bool LevelManager::endlessMode() const { return Prefs::getInt(_CURRENTMODE, kEndless) == kEndless; }
+
+void LevelManager::setGameplayPanelLive(bool on) {
+    if (Object* panel = GameplayPanel.get())
+        if (UiRoot* root = panel->getComponent<UiRoot>()) {
+            root->drawEnabled = on;
+            root->inputEnabled = on;
+        }
+}
+
+// The tutorial's own scale (FTUEManager.MytimeScale) once the tutorial exists.
+float LevelManager::tutorialTimeScale() const { return 1.f; }
+// FuelManager.consumeFuel, once the fuel manager exists.
+void LevelManager::setConsumeFuel(bool) {}
+// TankManager, FuelManager, NitroManager and CoinsManager disabled, once they exist.
+void LevelManager::disableRunManagers() {}
+// LevelProgressManager disabled when it exists.
+void LevelManager::disableLevelProgress() {}
+// The tutorial controller's object (FTUEManager).
+void LevelManager::showTutorialObject(bool) {}
+// FTUEManager.StartFTUE: until the tutorial exists a pending tutorial starts nothing.
+void LevelManager::startTutorial() {}
+// LevelProgressManager.SetCurrentLevelObjective.
+void LevelManager::setLevelObjective() {}
+// PoliceCarManager.ReturnPoliceCar(0), started as a routine.
+void LevelManager::returnPoliceCar() {}
+// CoinsManager.coinsCollected.
+int LevelManager::coinsCollected() const { return 0; }
+// ControllerManager.canUseControls = true.
+void LevelManager::enableControls() {}
+// PlayerCar.DoA360.
+void LevelManager::spinCar() {}
+// AnimationManager.ShowEnableCountDownButtonAnimation; false while there is none.
+bool LevelManager::playAnimationManagerIntro() { return false; }
+// PlayerCar.vehicleController.
+VehicleController* LevelManager::carVehicle() const { return VehicleController::activePlayerVehicle(); }
+// PlayerCar.playerHandler.
+PlayerHandler* LevelManager::carRecord() const {
+    VehicleController* v = carVehicle();
+    return v ? v->getComponent<PlayerHandler>() : nullptr;
+}
+// PlayerCar.RespawnPortalParticle.
+Object* LevelManager::carPortal() const { return nullptr; }
 
 LR_REFLECT(LevelManager, &LevelManager::instance,
            staticField("CurrentLevel", &LevelManager::CurrentLevel),
+           staticField("isrestart", &LevelManager::isrestart),
+           staticField("countend", &LevelManager::countend),
            staticField("UNLOCKED_LEVELS_STR", &LevelManager::UNLOCKED_LEVELS_STR),
            staticField("CURRENTLEVEL_LEVELS_STR", &LevelManager::CURRENTLEVEL_LEVELS_STR),
            staticField("COINS_STR", &LevelManager::COINS_STR),
            staticField("_CURRENTMODE", &LevelManager::_CURRENTMODE),
            staticField("_FIRSTIME", &LevelManager::_FIRSTIME),
+           field("DestroyedCars", &LevelManager::DestroyedCars),
+           field("timeTookFloat", &LevelManager::timeTookFloat),
+           field("timesPlayed", &LevelManager::timesPlayed),
+           field("respawnTime", &LevelManager::respawnTime),
+           field("canClear", &LevelManager::canClear),
+           field("canFail", &LevelManager::canFail),
+           field("canSendTank", &LevelManager::canSendTank),
+           field("isLevelCleared", &LevelManager::isLevelCleared),
+           field("isPaused", &LevelManager::isPaused),
+           field("isGamePaused", &LevelManager::isGamePaused),
+           field("trafficCars", &LevelManager::trafficCars),
+           field("DebugModeCounter", &LevelManager::DebugModeCounter),
+           field("count", &LevelManager::count),
+           field("LoadingPanel", &LevelManager::LoadingPanel),
+           field("LoadingBar", &LevelManager::LoadingBar),
+           field("LevelStartMissionsPanel", &LevelManager::LevelStartMissionsPanel),
+           field("CountDownPanel", &LevelManager::CountDownPanel),
+           field("GameplayPanel", &LevelManager::GameplayPanel),
+           field("PausePanel", &LevelManager::PausePanel),
+           field("Canvas", &LevelManager::Canvas),
+           field("racingGameCanvas", &LevelManager::racingGameCanvas),
+           field("SoundAndMusic", &LevelManager::SoundAndMusic),
+           field("SpawnerManager", &LevelManager::SpawnerManager),
+           field("RightButton", &LevelManager::RightButton),
+           field("LeftButton", &LevelManager::LeftButton),
+           field("pauseButton", &LevelManager::pauseButton),
+           field("PauseButton", &LevelManager::PauseButton),
+           field("RampsWarningSign", &LevelManager::RampsWarningSign),
+           field("DebugModePanel", &LevelManager::DebugModePanel),
+           field("MainCamera", &LevelManager::MainCamera),
+           field("MainCameraCompopnent", &LevelManager::MainCameraCompopnent),
+           field("carCamera", &LevelManager::carCamera),
+           field("trafficPooling", &LevelManager::trafficPooling),
+           field("AllRoadsObject", &LevelManager::AllRoadsObject),
+           field("ExplosionFireParticles", &LevelManager::ExplosionFireParticles),
            field("levelNo", &LevelManager::levelNo),
-           op("Home", &LevelManager::Home));
+           field("destoryedCarsText", &LevelManager::destoryedCarsText),
+           field("timeTook", &LevelManager::timeTook),
+           field("rewardPopTextRemoveAd", &LevelManager::rewardPopTextRemoveAd),
+           field("scoreText", &LevelManager::scoreText),
+           field("distanceText", &LevelManager::distanceText),
+           field("coinsText", &LevelManager::coinsText),
+           field("LevelClearPanel", &LevelManager::LevelClearPanel),
+           field("LevelFailPanel", &LevelManager::LevelFailPanel),
+           field("LevelEndedPanel", &LevelManager::LevelEndedPanel),
+           field("FirstTimeTutorialCampaign", &LevelManager::FirstTimeTutorialCampaign),
+           op("SetLevel", &LevelManager::SetLevel),
+           op("DisableLoadingPanel", &LevelManager::DisableLoadingPanel),
+           op("EnableCountDownPanel", &LevelManager::EnableCountDownPanel),
+           op("StartGame", &LevelManager::StartGame),
+           op("Pause", &LevelManager::Pause),
+           op("Resume", &LevelManager::Resume),
+           op("Home", &LevelManager::Home),
+           op("Restart", &LevelManager::Restart),
+           routine("load", &LevelManager::load),
+           op("Respawn", &LevelManager::Respawn),
+           op("ShakeCamera", &LevelManager::ShakeCamera),
+           op("GiveCoins", &LevelManager::GiveCoins),
+           op("RefreshEveryPlayerStat", &LevelManager::RefreshEveryPlayerStat),
+           op("SetAllRoadsTranslate", &LevelManager::SetAllRoadsTranslate),
+           op("DebugMode", &LevelManager::DebugMode));
 
 }  // namespace lr

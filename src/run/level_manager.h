@@ -1,13 +1,23 @@
 #pragma once
-// The gameplay scene's controller. The run itself (objectives, controls, ends) grows
-// here; for now it settles the level number at entry and leads back to the menu.
+// The gameplay scene's controller: one run, from the scene's entry (loading cover,
+// objective intro, count-down) through play, pause and respawns, to leaving for the
+// menu or restarting. The run's ends and their rewards grow beside it.
+//
+// Clocks: the run clock and the forced time scale advance in the physics step (so a
+// time scale of 0 holds both); `load` waits scaled seconds, `RespawnPlayer` real ones.
 #include "platform/core/object.h"
+#include "platform/kits/racing.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lr {
+
+class VehicleController;
+class PlayerHandler;
 
 class LevelManager final : public Component {
 public:
@@ -16,6 +26,11 @@ public:
     /// The campaign level of this run, 1..40; re-read from "CurrentLevel" at every entry
     /// and kept for the process (the loading scene's next-level route reads it).
     static int CurrentLevel;
+    /// Set by Restart; read and cleared at the next entry, so a restart is not a new
+    /// endless run.
+    static bool isrestart;
+    /// Endless runs started since launch, restarts not counted.
+    static int countend;
 
     static inline const std::string UNLOCKED_LEVELS_STR = "UnlockedLevels";
     static inline const std::string CURRENTLEVEL_LEVELS_STR = "CurrentLevel";
@@ -23,19 +38,132 @@ public:
     static inline const std::string _CURRENTMODE = "CurrentMode";
     static inline const std::string _FIRSTIME = "FirstTime";
 
-    /// Shows the level number of the run.
-    Weak<UiText> levelNo;
+    // ---- Run state ----
+    int DestroyedCars = 0;
+    /// Run clock, seconds of physics steps since entry (count-down included).
+    float timeTookFloat = 0;
+    /// "TimesPlayed" after this entry; endless runs only.
+    int timesPlayed = 0;
+    /// Real seconds before a crashed car shows again.
+    float respawnTime = 2;
+    bool canClear = true;
+    bool canFail = true;
+    bool canSendTank = true;
+    bool isLevelCleared = false;
+    bool isPaused = false;
+    /// The player paused: regaining focus leaves the clock stopped.
+    bool isGamePaused = false;
+    /// The traffic frozen by the last Pause; Resume thaws exactly these (gone ones skipped).
+    std::vector<Weak<TrafficCar>> trafficCars;
+    int DebugModeCounter = 0;
+    /// Remove-ad videos watched ("AdsWatched_RemoveAd"), shown as "{0}/10".
+    int count = 0;
 
-    /// Back to the main menu.
+    // ---- Scene objects ----
+    Weak<Object> LoadingPanel;
+    Weak<UiImage> LoadingBar;
+    Weak<Object> LevelStartMissionsPanel;
+    Weak<Object> CountDownPanel;
+    /// Carries a UiRoot: pause switches its drawing and touch off.
+    Weak<Object> GameplayPanel;
+    Weak<Object> PausePanel;
+    Weak<Object> Canvas;
+    Weak<Object> racingGameCanvas;
+    Weak<Object> SoundAndMusic;
+    Weak<Object> SpawnerManager;
+    Weak<Object> RightButton;
+    Weak<Object> LeftButton;
+    Weak<Object> pauseButton;
+    Weak<Object> PauseButton;
+    Weak<Object> RampsWarningSign;
+    Weak<Object> DebugModePanel;
+    /// The developer panel's text, rewritten while the panel is up.
+    Weak<UiText> DebugModeText;
+    Weak<Object> MainCamera;
+    Weak<Camera> MainCameraCompopnent;
+    Weak<CarCamera> carCamera;
+    Weak<TrafficPool> trafficPooling;
+    Weak<Object> AllRoadsObject;
+    /// Inactive template of the explosion effect.
+    Weak<Object> ExplosionFireParticles;
+    Weak<UiText> levelNo;
+    Weak<UiText> destoryedCarsText;
+    Weak<UiText> timeTook;
+    Weak<UiText> rewardPopTextRemoveAd;
+    std::vector<Weak<UiText>> scoreText;
+    std::vector<Weak<UiText>> distanceText;
+    std::vector<Weak<UiText>> coinsText;
+    // End screens; the entry only hides them.
+    Weak<Object> LevelClearPanel;
+    Weak<Object> LevelFailPanel;
+    Weak<Object> LevelEndedPanel;
+    Weak<Object> FirstTimeTutorialCampaign;
+
+    // ---- Operations ----
+    /// Reads the level and reports the start (runs at entry).
+    void SetLevel();
+    /// Ends the loading cover and starts the intro; runs within a frame of entry.
+    void DisableLoadingPanel();
+    void EnableCountDownPanel();
+    /// Starts play; the count-down's end is its only caller in a run.
+    void StartGame();
+    void Pause();
+    void Resume();
+    /// Leaves for the main menu (through the loading scene right after the first clear).
     void Home();
+    /// Reloads the gameplay scene after 7 s of scaled time.
+    void Restart();
+    /// Waits 3 s, shows the large banner and an interstitial, waits 4 s, loads `index`.
+    Routine load(int index);
+    /// Hides the car and brings it back after respawnTime real seconds.
+    void Respawn();
+    /// 0.25 s shake of the car camera's follow offset, ending at (0, 0, 0).
+    void ShakeCamera();
+    /// Adds to the saved balance (absent reads 1), saturating at the 32-bit range.
+    void GiveCoins(int amount);
+    /// Writes score, distance and coins into the end screens' texts.
+    void RefreshEveryPlayerStat();
+    void SetAllRoadsTranslate(bool can);
+    /// The hidden button: the developer panel opens at the 21st tap and stays.
+    void DebugMode();
 
     void awake() override;
     void start() override;
+    void update() override;
+    void fixedUpdate() override;
     void onDestroy() override;
+    void onApplicationFocus(bool focused) override;
     std::string_view typeName() const override { return "LevelManager"; }
 
 private:
-    void SetLevel();
+    Routine WaitLevelStart();
+    Routine RespawnPlayer();
+
+    static bool tutorialPending();
+    float tutorialTimeScale() const;
+    bool endlessMode() const;
+    void freezeRun();
+    void setGameplayPanelLive(bool on);
+    void refreshDeveloperPanel();
+
+    // Seams to the controllers later work adds; each does nothing until its class exists.
+    void setConsumeFuel(bool on);
+    void disableRunManagers();
+    void disableLevelProgress();
+    void showTutorialObject(bool on);
+    void startTutorial();
+    void setLevelObjective();
+    void returnPoliceCar();
+    void spinCar();
+    bool playAnimationManagerIntro();
+    int coinsCollected() const;
+    void enableControls();
+    VehicleController* carVehicle() const;
+    PlayerHandler* carRecord() const;
+    Object* carPortal() const;
+
+    Vec3 carShownScale_{1};
+    double panelRefreshAt_ = 0;
 };
 
 }  // namespace lr

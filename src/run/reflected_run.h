@@ -4,4 +4,5 @@
 
 // Gameplay-scene controllers.
 #define LR_REFLECTED_RUN(X) \
-    X(LevelManager)
+    X(LevelManager)         \
+    X(Translate)

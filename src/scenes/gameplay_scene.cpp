@@ -1,36 +1,348 @@
+// The gameplay scene: the road of five lanes seen from above and behind, the player's
+// car, traffic, the camera, and the run's screens (loading cover, objective intro,
+// count-down, in-run panel, pause, developer panel, end-screen shells).
 #include "platform/core/engine.h"
+#include "platform/kits/racing.h"
+#include "platform/kits/vehicle.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
 #include "run/level_manager.h"
+#include "run/translate.h"
 #include "scenes/scene_widgets.h"
+
+#if __has_include("vehicle/player_car_template.h")
+#include "vehicle/player_car_template.h"
+#define LR_SCENE_HAS_CAR_TEMPLATE 1
+#endif
+#if __has_include("vehicle/controls_template.h") && __has_include("vehicle/show_gameplay_buttons.h")
+#include "vehicle/controls_template.h"
+#include "vehicle/show_gameplay_buttons.h"
+#define LR_SCENE_HAS_CONTROLS_TEMPLATE 1
+#endif
+#if __has_include("presentation/animation_manager.h")
+#include "presentation/animation_manager.h"
+#define LR_SCENE_HAS_ANIMATION_MANAGER 1
+#endif
+
+#include <vector>
 
 namespace lr {
 
 using namespace scene;
 
-void buildGameplayScene() {
-    Object& root = Object::create("Gameplay");
-    auto& level = root.addComponent<LevelManager>();
+namespace {
 
-    Object& screen = makeScreen("Canvas", 0, &root);
-    makeImage("Grass", screen, Place::fill(), colours::kGrass);
-    UiImage& road = makeImage("Road", screen, Place{{0.12f, 0}, {0.88f, 1}, {0, 0}, {0, 0}}, colours::kAsphalt);
-    for (int lane = 1; lane < 5; ++lane)
-        for (int dash = 0; dash < 8; ++dash)
-            makeImage("LaneMark", road.gameObject(),
-                      Place::at({0.2f * static_cast<float>(lane), 0.0625f + 0.125f * static_cast<float>(dash)},
-                                {0, 0}, {12, 120}),
-                      colours::kWhite);
+// Road geometry, metres. Lanes sit at -6, -3, 0, 3, 6, three metres wide.
+constexpr float kTileLength = 8;
+constexpr int kTileCount = 30;
+constexpr float kRoadWidth = 15;
+constexpr float kBehindCar = 24;  // a piece this far behind the car moves to the front
+constexpr Rgba kLaneWhite{0.95f, 0.95f, 0.92f, 1};
+constexpr Rgba kShoulder{0.55f, 0.52f, 0.45f, 1};
+constexpr Rgba kCarBlue{0.16f, 0.42f, 0.92f, 1};
 
+// Keeps a few hundred metres of road pieces around the car: a piece that falls
+// behind moves to the front of the row, so the road never runs out.
+class RoadPieces final : public Component {
+public:
+    Weak<Object> car;
+    std::vector<Weak<Object>> pieces;
+
+    void update() override {
+        const Object* c = car.get();
+        if (!c || !c->activeInHierarchy()) return;
+        const float carZ = c->transform.position().z;
+        const float span = kTileLength * static_cast<float>(pieces.size());
+        for (const auto& w : pieces) {
+            Object* p = w.get();
+            if (!p) continue;
+            while (p->transform.position().z < carZ - kBehindCar) {
+                Vec3 local = p->transform.localPosition();
+                local.z += span;
+                p->transform.setLocalPosition(local);
+            }
+        }
+    }
+    std::string_view typeName() const override { return "RoadPieces"; }
+};
+
+Visual& makeFlat(const std::string& name, Object& parent, Vec3 pos, Vec3 size, Rgba colour) {
+    Object& o = Object::create(name, &parent);
+    o.transform.setLocalPosition(pos);
+    auto& v = o.addComponent<Visual>();
+    v.shape = VisualShape::Flat;
+    v.size = size;
+    v.color = colour;
+    return v;
+}
+
+Object& makeRoad(Object& root, LevelManager& level) {
+    Object& roads = Object::create("AllRoadsObject", &root);
+    // A slow drift of the whole road; the pieces keep up with the car on their own.
+    roads.addComponent<Translate>().zSpeed = 0.1f;
+    level.AllRoadsObject = &roads;
+    auto& loop = roads.addComponent<RoadPieces>();
+    for (int i = 0; i < kTileCount; ++i) {
+        const float z = -kBehindCar + kTileLength * (static_cast<float>(i) + 0.5f);
+        Object& piece = Object::create("RoadPiece", &roads);
+        piece.transform.setLocalPosition(Vec3(0, 0, z));
+        loop.pieces.emplace_back(&piece);
+        makeFlat("Asphalt", piece, Vec3(0, 0, 0), Vec3(kRoadWidth, 0, kTileLength), colours::kAsphalt);
+        for (float side : {-1.f, 1.f}) {
+            makeFlat("Shoulder", piece, Vec3(side * (kRoadWidth * 0.5f + 1.2f), 0, 0), Vec3(2.4f, 0, kTileLength),
+                     kShoulder);
+            makeFlat("EdgeLine", piece, Vec3(side * (kRoadWidth * 0.5f - 0.25f), 0.02f, 0),
+                     Vec3(0.3f, 0, kTileLength), kLaneWhite);
+        }
+        for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
+            makeFlat("LaneMark", piece, Vec3(x, 0.02f, 0), Vec3(0.25f, 0, kTileLength * 0.45f), kLaneWhite);
+    }
+    return roads;
+}
+
+// Until the car's own template is in the build: a blue box that drives up the middle lane.
+Object& makeCar(Object& root) {
+#ifdef LR_SCENE_HAS_CAR_TEMPLATE
+    (void)root;
+    return makePlayerCar(&root);
+#else
+    Object& car = Object::create("PlayerCar", &root);
+    car.tag = "Player";
+    car.transform.setPosition(Vec3(0, 0.7f, 0));
+    auto& vehicle = car.addComponent<VehicleController>();
+    vehicle.setTopSpeed(100);
+    car.addComponent<PlayerHandler>();
+    car.addComponent<BoxCollider>(Vec3(1.8f, 1.4f, 4.2f));
+    auto& body = car.addComponent<Visual>();
+    body.size = Vec3(1.8f, 1.4f, 4.2f);
+    body.color = kCarBlue;
+    body.label = "YOU";
+    return car;
+#endif
+}
+
+UiButton& makePlainButton(const std::string& name, Object& parent, const Place& place, const std::string& label,
+                          Rgba colour, void (LevelManager::*op)(), LevelManager& level) {
+    LevelManager* lm = &level;
+    return makeButton(name, parent, place, label, colour, [lm, op] { (lm->*op)(); }, &level);
+}
+
+void makeCountDown(Object& screen, LevelManager& level) {
+    Object& panel = makePanel("CountDownPanel", screen, Place::fill(), false);
+    level.CountDownPanel = &panel;
+    UiText& number = makeText("CountDownText", panel, Place::centre({0, 200}, {800, 500}), "3", 400,
+                              colours::kAmber);
+    Weak<UiText> text = &number;
+    Weak<Object> self = &panel;
+    auto& anim = panel.addComponent<Animator>();
+    anim.addState("CountDown", 3.2f);
+    anim.addEvent("CountDown", 0.0f, "ShowThree");
+    anim.addEvent("CountDown", 0.28f, "ShowTwo");
+    anim.addEvent("CountDown", 0.56f, "ShowOne");
+    anim.addEvent("CountDown", 0.84f, "PlayGoSound");
+    anim.addEvent("CountDown", 0.84f, "ShowGo");
+    anim.addEvent("CountDown", 1.0f, "DoShowGameplayButtons");
+    anim.addEvent("CountDown", 1.0f, "HideCountDown");
+    auto show = [text](const char* s) {
+        return [text, s] {
+            if (UiText* t = text.get()) t->text = s;
+        };
+    };
+    anim.setHandler("ShowThree", show("3"), &level);
+    anim.setHandler("ShowTwo", show("2"), &level);
+    anim.setHandler("ShowOne", show("1"), &level);
+    anim.setHandler("ShowGo", show("GO!"), &level);
+    anim.setHandler("HideCountDown", [self] {
+        if (Object* p = self.get()) p->setActive(false);
+    }, &level);
+#ifdef LR_SCENE_HAS_CONTROLS_TEMPLATE
+    anim.setHandler("PlayGoSound", [] {
+        if (ShowGameplayButtons* s = ShowGameplayButtons::instance) s->PlayGoSound();
+    }, &level);
+    anim.setHandler("DoShowGameplayButtons", [] {
+        if (ShowGameplayButtons* s = ShowGameplayButtons::instance) s->DoShowGameplayButtons();
+    }, &level);
+#else
+    anim.setHandler("PlayGoSound", [] {}, &level);
+    anim.setHandler("DoShowGameplayButtons", [] {
+        if (LevelManager* lm = LevelManager::instance) lm->StartGame();
+    }, &level);
+#endif
+}
+
+void makeIntro(Object& screen, LevelManager& level) {
+    Object& panel = makePanel("LevelStartMissionsPanel", screen, Place::fill());
+    level.LevelStartMissionsPanel = &panel;
+    UiImage& bg = makeImage("LevelStartMissionsPanelBGPanel", panel, Place::centre({0, 250}, {900, 520}),
+                            colours::kInk);
     const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;
-    Object& banner = makePanel("TopBar", screen, Place{{0, 1}, {1, 1}, {0, -110}, {0, 220}});
-    makeImage("Backdrop", banner, Place::fill(), colours::kInk);
-    makeText("ModeTitle", banner, Place::centre({-80, 0}, {560, 120}), endless ? "Endless" : "Level", 80,
+    makeText("MissionTitle", bg.gameObject(), Place::centre({0, 150}, {820, 140}), endless ? "ENDLESS RUN" : "MISSION",
+             90, colours::kAmber);
+    makeText("MissionText", bg.gameObject(), Place::centre({0, -40}, {820, 200}),
+             endless ? "Drive as far as you can" : "Reach the goal before the fuel runs out", 52, colours::kWhite);
+    UiButton& go = makeButton("EnableCountDownButton", panel, Place::centre({0, -260}, {520, 170}), "READY",
+                              colours::kGreen, nullptr, &level);
+#ifdef LR_SCENE_HAS_ANIMATION_MANAGER
+    Object& o = Object::create("AnimationManager", &screen);
+    auto& am = o.addComponent<AnimationManager>();
+    am.LevelStartMissionsPanelBGPanel = bg.getComponent<UiRect>();
+    am.LevelStartMissionsPanelBGPanelImage = &bg;
+    am.EnableCountDownButton = go.getComponent<UiRect>();
+#else
+    (void)go;
+#endif
+}
+
+void makePausePanel(Object& parent, LevelManager& level) {
+    Object& panel = makePanel("PausePanel", parent, Place::fill(), false);
+    level.PausePanel = &panel;
+    makeImage("Shade", panel, Place::fill(), Rgba{0, 0, 0, 0.72f});
+    makeText("PauseTitle", panel, Place::centre({0, 420}, {900, 180}), "PAUSED", 130, colours::kWhite);
+    makePlainButton("ResumeButton", panel, Place::centre({0, 120}, {600, 170}), "RESUME", colours::kGreen,
+                    &LevelManager::Resume, level);
+    makePlainButton("RestartButton", panel, Place::centre({0, -90}, {600, 170}), "RESTART", colours::kAmber,
+                    &LevelManager::Restart, level);
+    makePlainButton("PauseHomeButton", panel, Place::centre({0, -300}, {600, 170}), "HOME", colours::kRed,
+                    &LevelManager::Home, level);
+}
+
+void makeEndShells(Object& parent, LevelManager& level) {
+    auto shell = [&](const char* name, const char* title) -> Object& {
+        Object& p = makePanel(name, parent, Place::fill(), false);
+        makeImage("Shade", p, Place::fill(), Rgba{0, 0, 0, 0.72f});
+        makeText("Title", p, Place::centre({0, 500}, {900, 180}), title, 110, colours::kWhite);
+        return p;
+    };
+    level.LevelClearPanel = &shell("LevelClearPanel", "LEVEL CLEAR");
+    Object& fail = shell("LevelFailPanel", "OUT OF FUEL");
+    level.LevelFailPanel = &fail;
+    level.rewardPopTextRemoveAd =
+        &makeText("RewardPopTextRemoveAd", fail, Place::centre({0, -500}, {400, 90}), "0/10", 60, colours::kAmber);
+    Object& ended = shell("LevelEndedPanel", "GAME OVER");
+    level.LevelEndedPanel = &ended;
+    level.scoreText.emplace_back(&makeText("ScoreText", ended, Place::centre({0, 200}, {800, 110}), "0", 80,
+                                           colours::kAmber));
+    level.distanceText.emplace_back(&makeText("DistanceText", ended, Place::centre({0, 60}, {800, 110}), "0.00KM",
+                                              70, colours::kWhite));
+    level.coinsText.emplace_back(&makeText("CoinsText", ended, Place::centre({0, -80}, {800, 110}), "0", 70,
+                                           colours::kAmber));
+    level.FirstTimeTutorialCampaign = &shell("FirstTimeTutorialCampaign", "WELL DONE");
+}
+
+void makeGameplayPanel(Object& root, LevelManager& level, bool endless) {
+    Object& panel = makeScreen("GameplayPanel", 1, &root);
+    level.GameplayPanel = &panel;
+
+    Object& bar = makePanel("TopBar", panel, Place{{0, 1}, {1, 1}, {0, -100}, {0, 200}});
+    makeImage("Backdrop", bar, Place::fill(), Rgba{0.08f, 0.09f, 0.12f, 0.85f});
+    makeText("ModeTitle", bar, Place::at({0, 0.5f}, {230, 0}, {380, 110}), endless ? "Endless" : "Level", 76,
              colours::kWhite);
-    UiText& number = makeText("LevelNo", banner, Place::centre({190, 0}, {200, 120}), "", 80, colours::kAmber);
+    UiText& number = makeText("LevelNo", bar, Place::at({0, 0.5f}, {480, 0}, {150, 110}), "", 76, colours::kAmber);
     if (endless) number.gameObject().setActive(false);
     level.levelNo = &number;
-    makeButton("HomeButton", banner, Place::at({1, 0.5f}, {-130, 0}, {220, 140}), "HOME", colours::kRed,
-               [&level] { level.Home(); }, &level);
+    level.timeTook = &makeText("TimeTook", bar, Place::centre({120, 0}, {220, 100}), "0 s", 64, colours::kWhite);
+    makeText("CarsLabel", bar, Place::at({1, 0.5f}, {-420, 0}, {160, 80}), "CARS", 44, colours::kWhite);
+    level.destoryedCarsText =
+        &makeText("DestroyedCars", bar, Place::at({1, 0.5f}, {-300, 0}, {100, 100}), "0", 64, colours::kAmber);
+
+    Object& pauseHolder = makePanel("PauseButton", bar, Place::at({1, 0.5f}, {-110, 0}, {170, 150}));
+    level.PauseButton = &pauseHolder;
+    UiButton& pause = makePlainButton("pauseButton", pauseHolder, Place::fill(), "II", colours::kRed,
+                                      &LevelManager::Pause, level);
+    level.pauseButton = &pause.gameObject();
+
+    // The hidden button: a see-through patch under the level number.
+    UiButton& debug = makePlainButton("DebugButton", panel, Place::at({0, 1}, {90, -260}, {180, 120}), "",
+                                      Rgba{1, 1, 1, 0}, &LevelManager::DebugMode, level);
+    (void)debug;
+
+    UiImage& ramp = makeImage("RampsWarningSign", panel, Place::centre({0, 420}, {420, 120}), colours::kAmber);
+    makeText("Label", ramp.gameObject(), Place::fill(), "RAMP AHEAD", 56, colours::kInk);
+    ramp.gameObject().setActive(false);
+    level.RampsWarningSign = &ramp.gameObject();
+
+#ifdef LR_SCENE_HAS_CONTROLS_TEMPLATE
+    buildGameplayControls(panel);
+    level.RightButton = panel.find("RightButton");
+    level.LeftButton = panel.find("LeftButton");
+#else
+    level.RightButton = &makeButton("RightButton", panel, Place::at({1, 0}, {-190, 200}, {300, 300}), ">",
+                                    Rgba{1, 1, 1, 0.35f}, nullptr, &level).gameObject();
+    level.LeftButton = &makeButton("LeftButton", panel, Place::at({0, 0}, {190, 200}, {300, 300}), "<",
+                                   Rgba{1, 1, 1, 0.35f}, nullptr, &level).gameObject();
+#endif
+}
+
+}  // namespace
+
+void buildGameplayScene() {
+    ConstructionScope scope;
+    Object& root = Object::create("Gameplay");
+    auto& level = root.addComponent<LevelManager>();
+    level.respawnTime = 2;
+    const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;
+
+    // World.
+    Object& sun = Object::create("Sun", &root);
+    sun.addComponent<Light>();
+    Object& car = makeCar(root);
+    makeRoad(root, level).getComponent<RoadPieces>()->car = &car;
+
+    Object& camObject = Object::create("MainCamera", &root);
+    auto& cam = camObject.addComponent<Camera>();
+    cam.setFieldOfView(60);
+    cam.setFarClipPlane(200);
+    cam.backgroundColor = colours::kGrass;
+    auto& follow = camObject.addComponent<CarCamera>();
+    follow.target = &car;
+    level.MainCamera = &camObject;
+    level.MainCameraCompopnent = &cam;
+    level.carCamera = &follow;
+
+    Object& traffic = Object::create("TrafficPool", &root);
+    auto& pool = traffic.addComponent<TrafficPool>();
+    pool.player = &car;
+    level.trafficPooling = &pool;
+
+    Object& spawner = Object::create("SpawnerManager", &root, false);
+    level.SpawnerManager = &spawner;
+    Object& sound = Object::create("SoundAndMusic", &root);
+    level.SoundAndMusic = &sound;
+    Object& explosion = Object::create("ExplosionFireParticles", &root, false);
+    explosion.addComponent<Effect>().duration = 1.5f;
+    level.ExplosionFireParticles = &explosion;
+
+    // Screens, bottom to top.
+    level.racingGameCanvas = &RacingKit::createScreenRoot(&root, "racingGameCanvas").gameObject();
+    makeGameplayPanel(root, level, endless);
+#ifdef LR_SCENE_HAS_CONTROLS_TEMPLATE
+    if (Object* sm = level.GameplayPanel.get()->find("SoundManager")) sm->setParent(&sound);
+#endif
+
+    Object& canvas = makeScreen("Canvas", 2, &root);
+    level.Canvas = &canvas;
+    makeIntro(canvas, level);
+    makeCountDown(canvas, level);
+    makePausePanel(canvas, level);
+    makeEndShells(canvas, level);
+
+    Object& cover = makeScreen("LoadingCover", 5, &root);
+    Object& loading = makePanel("LoadingPanel", cover, Place::fill());
+    level.LoadingPanel = &loading;
+    makeImage("Backdrop", loading, Place::fill(), colours::kNight);
+    makeText("LoadingText", loading, Place::centre({0, 80}, {900, 140}), "Loading...", 90, colours::kWhite);
+    makeImage("LoadingBarBack", loading, Place::centre({0, -80}, {800, 50}), colours::kInk);
+    level.LoadingBar = &makeImage("LoadingBar", loading, Place::centre({0, -80}, {800, 50}), colours::kAmber);
+
+    Object& devRoot = makeScreen("DeveloperScreen", 6, &root);
+    Object& dev = makePanel("DebugModePanel", devRoot, Place{{0, 0.25f}, {1, 0.9f}, {0, 0}, {-40, 0}}, false);
+    makeImage("Backdrop", dev, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    UiText& devText = makeText("DebugModeText", dev, Place{{0, 0}, {1, 1}, {0, 0}, {-40, -40}}, "", 26,
+                               Rgba{0.6f, 1, 0.6f, 1});
+    devText.align = TextAlign::Left;
+    level.DebugModeText = &devText;
+    level.DebugModePanel = &dev;
 }
 
 }  // namespace lr
