@@ -1,6 +1,7 @@
 #include "app/reflected_classes.h"
 
 #include "ads/reflected_ads.h"
+#include "hazards/reflected_hazards.h"
 #include "menus/reflected_menus.h"
 #include "presentation/reflected_presentation.h"
 #include "run/reflected_run.h"
@@ -19,7 +20,10 @@
     LR_REFLECTED_MENUS(X)       \
     LR_REFLECTED_VEHICLE(X)     \
     LR_REFLECTED_CONTROLS(X)    \
-    LR_REFLECTED_PRESENTATION(X)
+    LR_REFLECTED_PRESENTATION(X) \
+    LR_REFLECTED_PICKUPS(X)     \
+    LR_REFLECTED_HAZARDS(X)     \
+    LR_REFLECTED_POLICE(X)
 
 namespace lr {
 

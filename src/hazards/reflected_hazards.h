@@ -1,0 +1,12 @@
+#pragma once
+// Reflected controllers of the pickups, the hazards and the police: one X(ClassName)
+// per line (see src/app/reflected_classes.cpp). Each list has one owner.
+
+// Coins, fuel, nitro and magnet pools and their managers.
+#define LR_REFLECTED_PICKUPS(X)
+
+// The spawn schedule, the tank and its bullets.
+#define LR_REFLECTED_HAZARDS(X)
+
+// The police car and the rear-end collision on traffic.
+#define LR_REFLECTED_POLICE(X)
