@@ -16,19 +16,6 @@ void setActiveOf(Object* o, bool on) {
 }
 void setActiveOf(const Weak<Object>& o, bool on) { setActiveOf(o.get(), on); }
 
-// The run controller's panels arrive with its own work; until it has them the slide
-// only ends.
-template <class Run>
-void swapRunPanels(Run* run) {
-    if constexpr (requires { run->LevelStartMissionsPanel; run->CountDownPanel; }) {
-        if (!run) return;
-        setActiveOf(run->LevelStartMissionsPanel, false);
-        setActiveOf(run->CountDownPanel, true);
-    } else {
-        (void)run;
-    }
-}
-
 }  // namespace
 
 void AnimationManager::awake() { publishInstance(instance, this); }
@@ -47,7 +34,12 @@ void AnimationManager::ShowEnableCountDownButtonAnimation() {
     }
 }
 
-void AnimationManager::OpenCountDown() { swapRunPanels(LevelManager::instance); }
+void AnimationManager::OpenCountDown() {
+    LevelManager* run = LevelManager::instance;
+    if (!run) return;
+    setActiveOf(run->LevelStartMissionsPanel, false);
+    setActiveOf(run->CountDownPanel, true);
+}
 
 void AnimationManager::SetObject(Object* gb, bool can) { setActiveOf(gb, can); }
 

@@ -47,27 +47,12 @@ void setActiveOf(const Weak<C>& c, bool on) {
     if (C* comp = c.get()) comp->gameObject().setActive(on);
 }
 
-// The run controller's camera shake and tank flag come with its own work, beside the
-// car; until it has them these calls do nothing.
-template <class Run>
-void shakeRunCamera(Run* run) {
-    if constexpr (requires { run->ShakeCamera(); }) {
-        if (run) run->ShakeCamera();
-    } else {
-        (void)run;
-    }
+void shakeCamera() {
+    if (LevelManager* run = LevelManager::instance) run->ShakeCamera();
 }
-template <class Run>
-void setRunCanSendTank(Run* run, bool on) {
-    if constexpr (requires { run->canSendTank = on; }) {
-        if (run) run->canSendTank = on;
-    } else {
-        (void)run;
-        (void)on;
-    }
+void setCanSendTank(bool on) {
+    if (LevelManager* run = LevelManager::instance) run->canSendTank = on;
 }
-
-void shakeCamera() { shakeRunCamera(LevelManager::instance); }
 
 void setConsumeFuel(bool on) {
     if (PlayerCarLinks::setConsumeFuel) PlayerCarLinks::setConsumeFuel(on);
@@ -198,13 +183,13 @@ void PlayerCar::fadeIn(const std::shared_ptr<Material>& m) {
 
 void PlayerCar::holdHazards() {
     setCanHitByTrain(false);
-    setRunCanSendTank(LevelManager::instance, false);
+    setCanSendTank(false);
     onlyDisableTankNow();
 }
 
 void PlayerCar::releaseHazards() {
     setCanHitByTrain(true);
-    setRunCanSendTank(LevelManager::instance, true);
+    setCanSendTank(true);
 }
 
 void PlayerCar::Fly(int time) {
