@@ -241,14 +241,14 @@ void makeGameplayPanel(Object& root, LevelManager& level, bool endless) {
     UiText& number = makeText("LevelNo", bar, Place::at({0, 0.5f}, {480, 0}, {150, 110}), "", 76, colours::kAmber);
     if (endless) number.gameObject().setActive(false);
     level.levelNo = &number;
-    level.timeTook = &makeText("TimeTook", bar, Place::centre({120, 0}, {220, 100}), "0 s", 64, colours::kWhite);
-    makeText("CarsLabel", bar, Place::at({1, 0.5f}, {-420, 0}, {160, 80}), "CARS", 44, colours::kWhite);
+    level.timeTook = &makeText("TimeTook", bar, Place::centre({110, 0}, {150, 100}), "0 s", 64, colours::kWhite);
+    makeText("CarsLabel", bar, Place::at({1, 0.5f}, {-300, 0}, {140, 80}), "CARS", 44, colours::kWhite);
     level.destoryedCarsText =
-        &makeText("DestroyedCars", bar, Place::at({1, 0.5f}, {-300, 0}, {100, 100}), "0", 64, colours::kAmber);
+        &makeText("DestroyedCars", bar, Place::at({1, 0.5f}, {-200, 0}, {100, 100}), "0", 64, colours::kAmber);
 
-    Object& pauseHolder = makePanel("PauseButton", bar, Place::at({1, 0.5f}, {-110, 0}, {170, 150}));
+    Object& pauseHolder = makePanel("PauseButton", bar, Place::at({1, 0.5f}, {-80, 0}, {130, 130}));
     level.PauseButton = &pauseHolder;
-    UiButton& pause = makePlainButton("pauseButton", pauseHolder, Place::fill(), "II", colours::kRed,
+    UiButton& pause = makePlainButton("pauseButton", pauseHolder, Place::centre({0, 0}, {130, 130}), "II", colours::kRed,
                                       &LevelManager::Pause, level);
     level.pauseButton = &pause.gameObject();
 
