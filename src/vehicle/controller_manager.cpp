@@ -8,12 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("vehicle/player_car.h")
 #include "vehicle/player_car.h"
-#define LR_CONTROLS_HAVE_CAR 1
-#else
-#define LR_CONTROLS_HAVE_CAR 0
-#endif
 
 namespace lr {
 
@@ -27,13 +22,6 @@ float easeAngle(float a, float b, float t) {
 }
 
 namespace {
-#if LR_CONTROLS_HAVE_CAR
-template <class F>
-void withCar(const Weak<PlayerCar>& car, F&& f) {
-    if (PlayerCar* c = car.get()) f(*c);
-}
-#endif
-
 void showSprite(const Weak<UiImage>& image, const std::string& sprite) {
     if (UiImage* img = image.get()) img->sprite = sprite;
 }
@@ -70,9 +58,7 @@ void ControllerManager::press(bool right, bool can) {
     const Weak<UiImage>& image = right ? RightOwn : LeftOwn;
     held = can;
     if (can) {
-#if LR_CONTROLS_HAVE_CAR
-        withCar(playerCar, [right](PlayerCar& c) { right ? c.IncreaseX() : c.DecreaseX(); });
-#endif
+        if (PlayerCar* c = playerCar.get()) right ? c->IncreaseX() : c->DecreaseX();
         showSprite(image, right ? BTN_NextPressed : BTN_PreviousPressed);
     } else {
         showSprite(image, right ? BTN_Next : BTN_Previous);
@@ -91,22 +77,17 @@ void ControllerManager::fixedUpdate() {
         const float now = Time::time();
         if (rightPressed > PressedTime && now >= nextTimeTochangeLane) {
             nextTimeTochangeLane = now + 1.f / fireRate;
-#if LR_CONTROLS_HAVE_CAR
-            withCar(playerCar, [](PlayerCar& c) { c.IncreaseX(); });
-#endif
+            if (PlayerCar* c = playerCar.get()) c->IncreaseX();
         }
         if (leftPressed > PressedTime && now >= nextTimeTochangeLane) {
             nextTimeTochangeLane = now + 1.f / fireRate;
-#if LR_CONTROLS_HAVE_CAR
-            withCar(playerCar, [](PlayerCar& c) { c.DecreaseX(); });
-#endif
+            if (PlayerCar* c = playerCar.get()) c->DecreaseX();
         }
     }
     heading(step);
 }
 
 void ControllerManager::heading(float step) {
-#if LR_CONTROLS_HAVE_CAR
     PlayerCar* car = playerCar.get();
     if (!car) return;
     const float t = step * 10.f;
@@ -117,52 +98,32 @@ void ControllerManager::heading(float step) {
     if (IncresingX) toward(rightTargetAngle);
     if (DecreasingX) toward(leftTargetAngle);
     if (!IncresingX && !DecreasingX) toward({leftTargetAngle.x, leftTargetAngle.y, 0.f});
-#else
-    (void)step;
-#endif
 }
 
 void ControllerManager::MoveRight() {
-#if LR_CONTROLS_HAVE_CAR
-    withCar(playerCar, [](PlayerCar& c) { c.MoveRight(); });
-#endif
+    if (PlayerCar* c = playerCar.get()) c->MoveRight();
 }
 
 void ControllerManager::MoveLeft() {
-#if LR_CONTROLS_HAVE_CAR
-    withCar(playerCar, [](PlayerCar& c) { c.MoveLeft(); });
-#endif
+    if (PlayerCar* c = playerCar.get()) c->MoveLeft();
 }
 
 void ControllerManager::Fly() {
-#if LR_CONTROLS_HAVE_CAR
-    withCar(playerCar, [](PlayerCar& c) { c.Fly(10); });
-#endif
+    if (PlayerCar* c = playerCar.get()) c->Fly(10);
 }
 
 void ControllerManager::UFO() {
-#if LR_CONTROLS_HAVE_CAR
-    withCar(playerCar, [](PlayerCar& c) { c.UFO(10); });
-#endif
+    if (PlayerCar* c = playerCar.get()) c->UFO(10);
 }
 
 void ControllerManager::FireTruck() {
-#if LR_CONTROLS_HAVE_CAR
-    withCar(playerCar, [](PlayerCar& c) { c.FireTruck(10); });
-#endif
+    if (PlayerCar* c = playerCar.get()) c->FireTruck(10);
 }
 
 void ControllerManager::RamBody() {
-#if LR_CONTROLS_HAVE_CAR
-    withCar(playerCar, [](PlayerCar& c) { c.RamBody(10); });
-#endif
+    if (PlayerCar* c = playerCar.get()) c->RamBody(10);
 }
 
-#if LR_CONTROLS_HAVE_CAR
-#define LR_CONTROLS_CAR_FIELD field("playerCar", &ControllerManager::playerCar),
-#else
-#define LR_CONTROLS_CAR_FIELD
-#endif
 
 LR_REFLECT(ControllerManager, &ControllerManager::instance,
            field("RightOwn", &ControllerManager::RightOwn),
@@ -182,7 +143,7 @@ LR_REFLECT(ControllerManager, &ControllerManager::instance,
            field("currentAngle", &ControllerManager::currentAngle),
            field("rightTargetAngle", &ControllerManager::rightTargetAngle),
            field("leftTargetAngle", &ControllerManager::leftTargetAngle),
-           LR_CONTROLS_CAR_FIELD
+           field("playerCar", &ControllerManager::playerCar),
            op("IncreaseX", &ControllerManager::IncreaseX),
            op("DecreaseX", &ControllerManager::DecreaseX),
            op("MoveRight", &ControllerManager::MoveRight),

@@ -50,7 +50,9 @@ UiText& makeFigure(const char* name, const char* caption, Object& strip, float x
 }  // namespace
 
 void buildGameplayControls(Object& canvas) {
-    makeSoundManager(canvas.parent());
+    // Inside the controls' own parent, so the scene can find it there and move it
+    // under its sound holder.
+    makeSoundManager(&canvas);
 
     Object& controlsObject = Object::create("ControllerManager", &canvas);
     auto& controls = controlsObject.addComponent<ControllerManager>();

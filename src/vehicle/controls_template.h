@@ -8,7 +8,8 @@ class Object;
 /// run starts) holding the lane buttons "RightButton" and "LeftButton" at the bottom
 /// corners (each a UiImage + UiButton whose press and release drive ControllerManager),
 /// the "Dashboard" texts with DashboardDisplay, the "ControllerManager" and
-/// "ShowGameplayButtons" controllers, and the run's SoundManager ("SoundManager").
+/// "ShowGameplayButtons" controllers, and the run's SoundManager ("SoundManager", a
+/// child of canvas the scene may re-parent).
 void buildGameplayControls(Object& canvas);
 
 }  // namespace lr

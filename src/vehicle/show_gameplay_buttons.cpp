@@ -23,17 +23,10 @@ void ShowGameplayButtons::DoShowGameplayButtons() {
         d->ShowGameplayButtons();
     else
         Log::write("dashboardDisplay is Null");
-    if (!LevelManager::instance) {
+    if (LevelManager::instance)
+        LevelManager::instance->StartGame();
+    else
         Log::write("ShowGameplayButtons: no LevelManager to start the run");
-        return;
-    }
-    // The run's start is written beside this bridge; until it exists the bridge says so.
-    [](auto& level) {
-        if constexpr (requires { level.StartGame(); })
-            level.StartGame();
-        else
-            Log::write("ShowGameplayButtons: LevelManager has no StartGame yet");
-    }(*LevelManager::instance);
 }
 
 LR_REFLECT(ShowGameplayButtons, &ShowGameplayButtons::instance,
