@@ -10,9 +10,12 @@
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_tweens.h"
+#include "presentation/animation_manager.h"
 #include "run/detail/run_text.h"
 #include "run/translate.h"
 #include "shell/loading_manager.h"
+#include "vehicle/controller_manager.h"
+#include "vehicle/player_car.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -450,21 +453,40 @@ void LevelManager::setLevelObjective() {}
 void LevelManager::returnPoliceCar() {}
 // CoinsManager.coinsCollected.
 int LevelManager::coinsCollected() const { return 0; }
-// ControllerManager.canUseControls = true.
-void LevelManager::enableControls() {}
-// PlayerCar.DoA360.
-void LevelManager::spinCar() {}
-// AnimationManager.ShowEnableCountDownButtonAnimation; false while there is none.
-bool LevelManager::playAnimationManagerIntro() { return false; }
-// PlayerCar.vehicleController.
-VehicleController* LevelManager::carVehicle() const { return VehicleController::activePlayerVehicle(); }
-// PlayerCar.playerHandler.
+void LevelManager::enableControls() {
+    if (ControllerManager* c = ControllerManager::instance) c->canUseControls = true;
+}
+
+void LevelManager::spinCar() {
+    if (PlayerCar* car = PlayerCar::instance) car->DoA360();
+}
+
+// False when the scene has no slide-out; the caller then keeps its timing itself.
+bool LevelManager::playAnimationManagerIntro() {
+    AnimationManager* a = AnimationManager::instance;
+    if (!a) return false;
+    a->ShowEnableCountDownButtonAnimation();
+    return true;
+}
+
+VehicleController* LevelManager::carVehicle() const {
+    if (PlayerCar* car = PlayerCar::instance)
+        if (VehicleController* v = car->vehicleController.get()) return v;
+    return VehicleController::activePlayerVehicle();
+}
+
 PlayerHandler* LevelManager::carRecord() const {
+    if (PlayerCar* car = PlayerCar::instance)
+        if (PlayerHandler* h = car->playerHandler.get()) return h;
     VehicleController* v = carVehicle();
     return v ? v->getComponent<PlayerHandler>() : nullptr;
 }
-// PlayerCar.RespawnPortalParticle.
-Object* LevelManager::carPortal() const { return nullptr; }
+
+Object* LevelManager::carPortal() const {
+    if (PlayerCar* car = PlayerCar::instance)
+        if (Effect* portal = car->RespawnPortalParticle.get()) return &portal->gameObject();
+    return nullptr;
+}
 
 LR_REFLECT(LevelManager, &LevelManager::instance,
            staticField("CurrentLevel", &LevelManager::CurrentLevel),
