@@ -15,7 +15,7 @@ using namespace scene;
 namespace {
 
 // Big enough for a thumb on a phone held in one hand: about a third of the width.
-constexpr float kLaneButtonSize = 400.f;
+constexpr float kLaneButtonSize = 380.f;
 constexpr float kLaneButtonMargin = 40.f;
 constexpr Rgba kLaneButtonColour{1, 1, 1, 0.35f};
 constexpr Rgba kLabelColour{1, 1, 1, 0.7f};
@@ -68,7 +68,8 @@ void buildGameplayControls(Object& canvas) {
 
     // The lane buttons live in the gameplay buttons panel, so they take no touch (and no
     // key) until the run's start grows the panel into view.
-    UiImage& panel = makeImage("GameplayButtons", canvas, Place{{0, 0}, {1, 0}, {0, 260}, {0, 520}}, {1, 1, 1, 0});
+    // Its bottom edge clears the small banner that the run shows along the screen's foot.
+    UiImage& panel = makeImage("GameplayButtons", canvas, Place{{0, 0}, {1, 0}, {0, 440}, {0, 480}}, {1, 1, 1, 0});
     panel.raycastTarget = false;
     panel.transform().setLocalScale(Vec3(0));
     controls.RightOwn = &makeLaneButton("RightButton", panel.gameObject(), true, controls.BTN_Next, controls);
