@@ -3,12 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 
-#if __has_include("ads/ads_manager.h")
 #include "ads/ads_manager.h"
-#define LR_HAVE_ADS_MANAGER 1
-#else
-#define LR_HAVE_ADS_MANAGER 0
-#endif
 
 namespace lr {
 
@@ -84,12 +79,10 @@ void GDPR::startAds() {
     if (adsStarted_) return;
     adsStarted_ = true;
     Time::setTimeScale(1);
-#if LR_HAVE_ADS_MANAGER
     if (AdsManager::Instance) {
         startRoutine(AdsManager::Instance->Initailize_Ad());
         return;
     }
-#endif
     Log::write("GDPR: no ad facade to start");
 }
 

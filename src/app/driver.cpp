@@ -17,12 +17,7 @@
 #include "platform/ui/ui.h"
 #include "shell/sound_manager.h"
 
-#if __has_include("ads/ads_manager.h")
 #include "ads/ads_manager.h"
-#define LR_DRIVER_HAS_ADS_MANAGER 1
-#else
-#define LR_DRIVER_HAS_ADS_MANAGER 0
-#endif
 
 
 #include <charconv>
@@ -241,12 +236,10 @@ Reply adsStateReply() {
         shows[std::string(toString(f))] = info.shows[static_cast<std::size_t>(f)];
     r["shows"] = shows;
     bool mightAppear = false, notAvailable = false;
-#if LR_DRIVER_HAS_ADS_MANAGER
     if (AdsManager::Instance) {
         mightAppear = noticeActive(AdsManager::Instance->AdMightAppear);
         notAvailable = noticeActive(AdsManager::Instance->adnotAvailible);
     }
-#endif
     r["adMightAppear"] = mightAppear;
     r["notAvailable"] = notAvailable;
     return r;

@@ -8,12 +8,7 @@
 #include "ads/version_code.h"
 #include "platform/core/engine.h"
 
-#if __has_include("ads/ads_manager.h")
 #include "ads/ads_manager.h"
-#define LR_HAVE_ADS_MANAGER 1
-#else
-#define LR_HAVE_ADS_MANAGER 0
-#endif
 
 namespace lr {
 namespace {
@@ -49,12 +44,10 @@ void setSceneSwitchValues(FireBaseRemoteConfig& config) {
 }
 
 void buildFacade() {
-#if LR_HAVE_ADS_MANAGER
     if (AdsManager::Instance || g_facade) return;
     AdsManagerSettings settings;  // the facade's own scene values: unit ids, privacy page
     settings.isTestAds = false;
     g_facade = &makeAdsManager(settings);
-#endif
 }
 
 }  // namespace

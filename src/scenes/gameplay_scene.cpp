@@ -11,19 +11,10 @@
 #include "run/translate.h"
 #include "scenes/scene_widgets.h"
 
-#if __has_include("vehicle/player_car_template.h")
 #include "vehicle/player_car_template.h"
-#define LR_SCENE_HAS_CAR_TEMPLATE 1
-#endif
-#if __has_include("vehicle/controls_template.h") && __has_include("vehicle/show_gameplay_buttons.h")
 #include "vehicle/controls_template.h"
 #include "vehicle/show_gameplay_buttons.h"
-#define LR_SCENE_HAS_CONTROLS_TEMPLATE 1
-#endif
-#if __has_include("presentation/animation_manager.h")
 #include "presentation/animation_manager.h"
-#define LR_SCENE_HAS_ANIMATION_MANAGER 1
-#endif
 
 #include <vector>
 
@@ -103,23 +94,8 @@ Object& makeRoad(Object& root, LevelManager& level) {
 
 // Until the car's own template is in the build: a blue box that drives up the middle lane.
 Object& makeCar(Object& root) {
-#ifdef LR_SCENE_HAS_CAR_TEMPLATE
     (void)root;
     return makePlayerCar(&root);
-#else
-    Object& car = Object::create("PlayerCar", &root);
-    car.tag = "Player";
-    car.transform.setPosition(Vec3(0, 0.7f, 0));
-    auto& vehicle = car.addComponent<VehicleController>();
-    vehicle.setTopSpeed(100);
-    car.addComponent<PlayerHandler>();
-    car.addComponent<BoxCollider>(Vec3(1.8f, 1.4f, 4.2f));
-    auto& body = car.addComponent<Visual>();
-    body.size = Vec3(1.8f, 1.4f, 4.2f);
-    body.color = kCarBlue;
-    body.label = "YOU";
-    return car;
-#endif
 }
 
 UiButton& makePlainButton(const std::string& name, Object& parent, const Place& place, const std::string& label,
@@ -156,19 +132,12 @@ void makeCountDown(Object& screen, LevelManager& level) {
     anim.setHandler("HideCountDown", [self] {
         if (Object* p = self.get()) p->setActive(false);
     }, &level);
-#ifdef LR_SCENE_HAS_CONTROLS_TEMPLATE
     anim.setHandler("PlayGoSound", [] {
         if (ShowGameplayButtons* s = ShowGameplayButtons::instance) s->PlayGoSound();
     }, &level);
     anim.setHandler("DoShowGameplayButtons", [] {
         if (ShowGameplayButtons* s = ShowGameplayButtons::instance) s->DoShowGameplayButtons();
     }, &level);
-#else
-    anim.setHandler("PlayGoSound", [] {}, &level);
-    anim.setHandler("DoShowGameplayButtons", [] {
-        if (LevelManager* lm = LevelManager::instance) lm->StartGame();
-    }, &level);
-#endif
 }
 
 void makeIntro(Object& screen, LevelManager& level) {
@@ -183,15 +152,11 @@ void makeIntro(Object& screen, LevelManager& level) {
              endless ? "Drive as far as you can" : "Reach the goal before the fuel runs out", 52, colours::kWhite);
     UiButton& go = makeButton("EnableCountDownButton", panel, Place::centre({0, -260}, {520, 170}), "READY",
                               colours::kGreen, nullptr, &level);
-#ifdef LR_SCENE_HAS_ANIMATION_MANAGER
     Object& o = Object::create("AnimationManager", &screen);
     auto& am = o.addComponent<AnimationManager>();
     am.LevelStartMissionsPanelBGPanel = bg.getComponent<UiRect>();
     am.LevelStartMissionsPanelBGPanelImage = &bg;
     am.EnableCountDownButton = go.getComponent<UiRect>();
-#else
-    (void)go;
-#endif
 }
 
 void makePausePanel(Object& parent, LevelManager& level) {
@@ -262,16 +227,9 @@ void makeGameplayPanel(Object& root, LevelManager& level, bool endless) {
     ramp.gameObject().setActive(false);
     level.RampsWarningSign = &ramp.gameObject();
 
-#ifdef LR_SCENE_HAS_CONTROLS_TEMPLATE
     buildGameplayControls(panel);
     level.RightButton = panel.find("RightButton");
     level.LeftButton = panel.find("LeftButton");
-#else
-    level.RightButton = &makeButton("RightButton", panel, Place::at({1, 0}, {-190, 200}, {300, 300}), ">",
-                                    Rgba{1, 1, 1, 0.35f}, nullptr, &level).gameObject();
-    level.LeftButton = &makeButton("LeftButton", panel, Place::at({0, 0}, {190, 200}, {300, 300}), "<",
-                                   Rgba{1, 1, 1, 0.35f}, nullptr, &level).gameObject();
-#endif
 }
 
 }  // namespace
@@ -316,9 +274,7 @@ void buildGameplayScene() {
     // Screens, bottom to top.
     level.racingGameCanvas = &RacingKit::createScreenRoot(&root, "racingGameCanvas").gameObject();
     makeGameplayPanel(root, level, endless);
-#ifdef LR_SCENE_HAS_CONTROLS_TEMPLATE
     if (Object* sm = level.GameplayPanel.get()->find("SoundManager")) sm->setParent(&sound);
-#endif
 
     Object& canvas = makeScreen("Canvas", 2, &root);
     level.Canvas = &canvas;

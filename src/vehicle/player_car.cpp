@@ -14,10 +14,7 @@
 #include "vehicle/fake_shadow.h"
 
 #include "platform/kits/racing.h"
-#if __has_include("vehicle/controller_manager.h")
 #include "vehicle/controller_manager.h"
-#define LR_HAS_CONTROLLER_MANAGER 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -83,9 +80,7 @@ void PlayerCar::start() {
                   possibleXMovements.size(), kLaneCount);
         possibleXMovements.assign(std::begin(kDefaultLanes), std::end(kDefaultLanes));
     }
-#ifdef LR_HAS_CONTROLLER_MANAGER
     if (ControllerManager::instance) ControllerManager::instance->playerCar = this;
-#endif
     if (Effect* portal = RespawnPortalParticle.get()) portal->transform().setLocalEulerAngles({0, 0, 0});
     setActiveOf(CarHeadLights, false);
     setActiveOf(TankBody, false);
@@ -253,7 +248,6 @@ void PlayerCar::ReturnRamBody() {
 }
 
 void PlayerCar::ChangePlayerDirection() {
-#ifdef LR_HAS_CONTROLLER_MANAGER
     // Through the controls, so their gate holds: no side-step while they are off.
     ControllerManager* controls = ControllerManager::instance;
     if (!controls) return;
@@ -264,7 +258,6 @@ void PlayerCar::ChangePlayerDirection() {
         controls->IncreaseX(true);
         controls->IncreaseX(false);
     }
-#endif
 }
 
 void PlayerCar::SlowDown() {

@@ -4,12 +4,7 @@
 #include "platform/services/consent.h"
 #include "support/world.h"
 
-#if __has_include("ads/ads_manager.h")
 #include "ads/ads_manager.h"
-#define LR_TEST_HAVE_ADS_MANAGER 1
-#else
-#define LR_TEST_HAVE_ADS_MANAGER 0
-#endif
 
 namespace lr::test {
 namespace {
@@ -120,7 +115,6 @@ TEST_F(GdprTest, DismissalFailureRestoresTimeButLeavesTheAdsOff) {
     EXPECT_EQ(engine.timeScale(), 1.0f);
 }
 
-#if LR_TEST_HAVE_ADS_MANAGER
 TEST_F(GdprTest, ConsentObtainedRunsTheFacadeStartUpOnTheConsentObject) {
     ConsentService::setRegion(ConsentRegion::Eea);
     makeAdsManager(AdsManagerSettings{});
@@ -132,7 +126,6 @@ TEST_F(GdprTest, ConsentObtainedRunsTheFacadeStartUpOnTheConsentObject) {
     advance(3);
     EXPECT_TRUE(AdNetwork::initialized());
 }
-#endif
 
 }  // namespace
 }  // namespace lr::test

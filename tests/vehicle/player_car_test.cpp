@@ -5,10 +5,7 @@
 #include "platform/core/reflect.h"
 #include "platform/kits/vehicle.h"
 
-#if __has_include("vehicle/controller_manager.h")
 #include "vehicle/controller_manager.h"
-#define LR_TEST_CONTROLS 1
-#endif
 
 #include <cmath>
 #include <string>
@@ -300,7 +297,6 @@ TEST_F(PlayerCarTest, TheCarIsReachableByItsNames) {
     EXPECT_EQ(registry.get("PlayerCar", "PlaneMaterial").value, Json("PlaneDissolve"));
 }
 
-#ifdef LR_TEST_CONTROLS
 // ---- Side-step, through the controls ----------------------------------------------------
 
 TEST_F(PlayerCarTest, TheSideStepRepeatsTheLastLaneChangeThroughTheControls) {
@@ -346,7 +342,6 @@ TEST_F(PlayerCarTest, ARightPressInTheLastLaneLeavesTheCarThereAndALaterSideStep
     engine.tick(0.02);
     EXPECT_EQ(pc.x, 4);
 }
-#endif
 
 }  // namespace
 }  // namespace lr::test

@@ -6,12 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("platform/ui/ui.h")
 #include "platform/ui/ui.h"
-#define LR_HAVE_UI 1
-#else
-#define LR_HAVE_UI 0
-#endif
 
 namespace lr {
 namespace {
@@ -400,9 +395,7 @@ void buildWorldDrawList(DrawList& dl) {
 
 void buildDrawList(DrawList& dl) {
     buildWorldDrawList(dl);
-#if LR_HAVE_UI
     buildUiDrawList(dl);
-#endif
 }
 
 }  // namespace lr

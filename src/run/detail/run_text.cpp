@@ -2,9 +2,7 @@
 
 #include "platform/core/reflect.h"
 #include "run/reflected_run.h"
-#if __has_include("vehicle/reflected_vehicle.h")
 #include "vehicle/reflected_vehicle.h"
-#endif
 
 #include <fmt/format.h>
 
@@ -49,12 +47,8 @@ namespace {
 #define LR_RUN_PANEL_NAME(Class) #Class,
 constexpr std::string_view kPanelClasses[] = {
     LR_REFLECTED_RUN(LR_RUN_PANEL_NAME)
-#ifdef LR_REFLECTED_VEHICLE
     LR_REFLECTED_VEHICLE(LR_RUN_PANEL_NAME)
-#endif
-#ifdef LR_REFLECTED_CONTROLS
     LR_REFLECTED_CONTROLS(LR_RUN_PANEL_NAME)
-#endif
 };
 #undef LR_RUN_PANEL_NAME
 
