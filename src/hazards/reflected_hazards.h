@@ -6,7 +6,11 @@
 #define LR_REFLECTED_PICKUPS(X)
 
 // The spawn schedule, the tank and its bullets.
-#define LR_REFLECTED_HAZARDS(X)
+#define LR_REFLECTED_HAZARDS(X) \
+    X(ItemsSpawnManager)         \
+    X(TankManager)               \
+    X(Tank)                      \
+    X(Bullet)
 
 // The police car and the rear-end collision on traffic.
 #define LR_REFLECTED_POLICE(X)

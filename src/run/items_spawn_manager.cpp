@@ -1,0 +1,157 @@
+#include "run/items_spawn_manager.h"
+
+#include "hazards/tank_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "run/level_manager.h"
+
+#if __has_include("hazards/police_car_manager.h")
+#include "hazards/police_car_manager.h"
+#define LR_SCHEDULE_HAS_POLICE 1
+#endif
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace lr {
+
+ItemsSpawnManager* ItemsSpawnManager::instance = nullptr;
+
+namespace {
+
+struct Kind {
+    const char* name;
+    bool ItemsSpawnManager::*on;
+    float ItemsSpawnManager::*cycle;
+    float ItemsSpawnManager::*next;
+    float ItemsSpawnManager::*rate;
+    int ItemsSpawnManager::*sent;
+};
+
+using M = ItemsSpawnManager;
+// The order the schedule visits them in a step.
+constexpr std::array<Kind, 6> kKinds{{
+    {"HelicopterCycleTime", &M::IsSendHeli, &M::HelicopterCycleTime, &M::NextTimeToSendHeli, &M::SendHeliRate,
+     &M::HeliesSent},
+    {"OilTrapcycletime", &M::IsSendOil, &M::OilTrapcycletime, &M::NextTimeToSendOil, &M::SendOilRate,
+     &M::OilTrapSent},
+    {"TrainCycleTime", &M::IsSendTrain, &M::TrainCycleTime, &M::NextTimeToSendTrain, &M::SendTrainRate,
+     &M::TrainSent},
+    {"TankCycleTime", &M::IsSendTank, &M::TankCycleTime, &M::NextTimeToSendTank, &M::SendTankRate, &M::TankSent},
+    {"PoliceCarCycleTime", &M::IsSendPoliceCar, &M::PoliceCarCycleTime, &M::NextTimeToSendPoliceCar,
+     &M::SendPoliceCarRate, &M::PoliceCarSent},
+    {"RampsCycleTime", &M::ISSendRamps, &M::RampsCycleTime, &M::NextTimeToSendRamps, &M::SendRampsRate,
+     &M::RampsSent},
+}};
+enum KindIndex { kHeli, kOil, kTrain, kTank, kPolice, kRamps };
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// 1 / rate, with an infinite rate giving 0 rather than relying on 1 / inf.
+float intervalOf(float rate) { return std::isinf(rate) || rate <= 0 ? 0.f : 1.f / rate; }
+
+// A saturating add: a kind due every step for a very long run must not overflow.
+void countSend(int& sent) {
+    if (sent < std::numeric_limits<int>::max()) ++sent;
+}
+
+}  // namespace
+
+void ItemsSpawnManager::awake() { publishInstance(instance, this); }
+
+void ItemsSpawnManager::start() {
+    for (const Kind& k : kKinds) {
+        float& cycle = this->*k.cycle;
+        if (!std::isfinite(cycle) || cycle < 0) {
+            Log::info("ItemsSpawnManager: {} = {} is not a cycle time; 0 used (due every step)", k.name, cycle);
+            cycle = 0;
+        }
+        this->*k.rate = cycle > 0 ? 1.f / cycle : kInfinity;
+        this->*k.sent = 0;
+    }
+    startSpawningItems = false;
+}
+
+void ItemsSpawnManager::fixedUpdate() {
+    if (!startSpawningItems) return;
+    const float now = Time::time();
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        const Kind& k = kKinds[i];
+        if (!(this->*k.on) || now < this->*k.next) continue;
+        this->*k.next = now + intervalOf(this->*k.rate);
+        int& sent = this->*k.sent;
+        const bool counted = sent >= 1;
+        countSend(sent);
+        if (!counted) continue;
+        switch (i) {
+            case kHeli: sendHeli(); break;
+            case kOil: break;  // only counted: no oil trap is sent from here
+            case kTrain: sendTrain(); break;
+            case kTank: sendTank(); break;
+            case kPolice: sendPoliceCar(); break;
+            case kRamps: sendRamp(); break;
+            default: break;
+        }
+    }
+}
+
+void ItemsSpawnManager::onDestroy() { unpublishInstance(instance, this); }
+
+// HeliManager.ShowHeliCopter, once the helicopter exists.
+void ItemsSpawnManager::sendHeli() { Log::write("ItemsSpawnManager: helicopter due (no HeliManager yet)"); }
+// TrainManager.SendTrain, once trains exist.
+void ItemsSpawnManager::sendTrain() { Log::write("ItemsSpawnManager: train due (no TrainManager yet)"); }
+// RampsManager.SendRamp, once ramps exist.
+void ItemsSpawnManager::sendRamp() { Log::write("ItemsSpawnManager: ramp due (no RampsManager yet)"); }
+
+void ItemsSpawnManager::sendTank() {
+    // Without a run controller nothing forbids the tank (a bare schedule in a test rig).
+    const LevelManager* run = LevelManager::instance;
+    if (run && !run->canSendTank) return;
+    if (TankManager* tanks = TankManager::instance) tanks->SendTank();
+}
+
+void ItemsSpawnManager::sendPoliceCar() {
+#ifdef LR_SCHEDULE_HAS_POLICE
+    if (PoliceCarManager* police = PoliceCarManager::instance) police->SendPoliceCar();
+#else
+    Log::write("ItemsSpawnManager: police car due (no PoliceCarManager yet)");
+#endif
+}
+
+LR_REFLECT(ItemsSpawnManager, &ItemsSpawnManager::instance,
+           field("startSpawningItems", &ItemsSpawnManager::startSpawningItems),
+           field("IsSendHeli", &ItemsSpawnManager::IsSendHeli),
+           field("HelicopterCycleTime", &ItemsSpawnManager::HelicopterCycleTime),
+           field("NextTimeToSendHeli", &ItemsSpawnManager::NextTimeToSendHeli),
+           field("SendHeliRate", &ItemsSpawnManager::SendHeliRate),
+           field("HeliesSent", &ItemsSpawnManager::HeliesSent),
+           field("IsSendOil", &ItemsSpawnManager::IsSendOil),
+           field("OilTrapcycletime", &ItemsSpawnManager::OilTrapcycletime),
+           field("NextTimeToSendOil", &ItemsSpawnManager::NextTimeToSendOil),
+           field("SendOilRate", &ItemsSpawnManager::SendOilRate),
+           field("OilTrapSent", &ItemsSpawnManager::OilTrapSent),
+           field("IsSendTrain", &ItemsSpawnManager::IsSendTrain),
+           field("TrainCycleTime", &ItemsSpawnManager::TrainCycleTime),
+           field("NextTimeToSendTrain", &ItemsSpawnManager::NextTimeToSendTrain),
+           field("SendTrainRate", &ItemsSpawnManager::SendTrainRate),
+           field("TrainSent", &ItemsSpawnManager::TrainSent),
+           field("IsSendTank", &ItemsSpawnManager::IsSendTank),
+           field("TankCycleTime", &ItemsSpawnManager::TankCycleTime),
+           field("NextTimeToSendTank", &ItemsSpawnManager::NextTimeToSendTank),
+           field("SendTankRate", &ItemsSpawnManager::SendTankRate),
+           field("TankSent", &ItemsSpawnManager::TankSent),
+           field("IsSendPoliceCar", &ItemsSpawnManager::IsSendPoliceCar),
+           field("PoliceCarCycleTime", &ItemsSpawnManager::PoliceCarCycleTime),
+           field("NextTimeToSendPoliceCar", &ItemsSpawnManager::NextTimeToSendPoliceCar),
+           field("SendPoliceCarRate", &ItemsSpawnManager::SendPoliceCarRate),
+           field("PoliceCarSent", &ItemsSpawnManager::PoliceCarSent),
+           field("ISSendRamps", &ItemsSpawnManager::ISSendRamps),
+           field("RampsCycleTime", &ItemsSpawnManager::RampsCycleTime),
+           field("NextTimeToSendRamps", &ItemsSpawnManager::NextTimeToSendRamps),
+           field("SendRampsRate", &ItemsSpawnManager::SendRampsRate),
+           field("RampsSent", &ItemsSpawnManager::RampsSent));
+
+}  // namespace lr

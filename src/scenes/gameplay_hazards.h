@@ -1,0 +1,17 @@
+#pragma once
+// The gameplay scene's hazard part: the spawn schedule on "SpawnerManager" (made if the
+// scene has none) with its switches, cycle times and first send times, and the tank's
+// manager with the pickup and bullet templates.
+#include "platform/core/object.h"
+
+namespace lr {
+
+/// Adds the schedule and the tank to the gameplay scene under sceneRoot.
+void buildGameplayHazards(Object& sceneRoot);
+
+/// The tank pickup on the road: a dark green tank with a trigger, tag-free.
+Object& makeTankPickup(Object* parent);
+/// One tank shot: tag "Bullet", a kinematic body and a solid collider.
+Object& makeTankBullet(Object* parent);
+
+}  // namespace lr
