@@ -13,4 +13,7 @@
     X(Bullet)
 
 // The police car and the rear-end collision on traffic.
-#define LR_REFLECTED_POLICE(X)
+#define LR_REFLECTED_POLICE(X) \
+    X(PoliceCarManager)          \
+    X(PoliceCar)                 \
+    X(BackCollision)

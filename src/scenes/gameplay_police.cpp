@@ -1,0 +1,116 @@
+#include "scenes/gameplay_police.h"
+
+#include "hazards/back_collision.h"
+#include "hazards/police_car.h"
+#include "hazards/police_car_manager.h"
+#include "platform/kits/racing.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+
+#include <string>
+#include <utility>
+
+namespace lr {
+
+namespace {
+
+constexpr Rgba kPoliceBlue{0.1f, 0.2f, 0.75f, 1};
+constexpr Rgba kPoliceWhite{0.95f, 0.95f, 0.97f, 1};
+constexpr Rgba kLampRed{1, 0.15f, 0.15f, 1};
+constexpr Rgba kLampBlue{0.2f, 0.45f, 1, 1};
+constexpr Rgba kBeam{0.75f, 0.85f, 1, 0.18f};
+constexpr Rgba kSparks{1, 0.8f, 0.3f, 1};
+
+// The chase rides with its origin 0.855 m under the car's centre, about the road's
+// surface: bodies stand on it.
+constexpr Vec3 kBodySize{2.0f, 1.4f, 4.6f};
+constexpr float kBodyLift = 0.75f;
+// The trigger reaches from the police car's tail to just past the player car's rear
+// bumper 10.04 m ahead, narrower than a lane: a car left in the police car's lane is
+// caught, one a lane away is not.
+constexpr float kTriggerTail = -2.3f;
+constexpr float kTriggerNose = 8.3f;
+constexpr float kTriggerWidth = 1.2f;
+constexpr float kTriggerHeight = 1.5f;
+constexpr float kTriggerLift = 0.855f;
+
+Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {},
+            VisualShape shape = VisualShape::Box) {
+    auto& v = o.addComponent<Visual>();
+    v.color = color;
+    v.size = size;
+    v.label = std::move(label);
+    v.shape = shape;
+    return v;
+}
+
+Object& part(const std::string& name, Object& parent, const Vec3& at, bool active = true) {
+    Object& o = Object::create(name, &parent, active);
+    o.transform.setLocalPosition(at);
+    return o;
+}
+
+PoliceCar& makePoliceParts(Object* parent) {
+    ConstructionScope scope;
+    Object& police = Object::create("PoliceCar", parent, false);
+    police.tag = "Police";
+
+    // First child: the trigger. Its own body keeps it apart from the car body it rides
+    // under, whose colliders would otherwise never meet it.
+    const float length = kTriggerNose - kTriggerTail;
+    Object& trigger = part("PoliceCarCollider", police, Vec3(0, kTriggerLift, (kTriggerNose + kTriggerTail) * 0.5f));
+    trigger.tag = "Police";
+    trigger.addComponent<BoxCollider>(Vec3(kTriggerWidth, kTriggerHeight, length), true);
+    auto& body = police.addComponent<Rigidbody>();
+    body.setKinematic(true);
+    body.setUseGravity(false);
+    auto& chase = police.addComponent<PoliceCar>();
+    chase.speed = 1.2f;
+
+    Object& hull = part("PoliceCarBody", police, Vec3(0, kBodyLift, 0));
+    box(hull, kPoliceBlue, kBodySize, "POLICE");
+    Object& doors = part("Doors", hull, Vec3(0, 0.1f, 0.2f));
+    box(doors, kPoliceWhite, Vec3(kBodySize.x + 0.04f, 0.5f, 1.8f));
+    Object& roof = part("Roof", hull, Vec3(0, 0.9f, -0.3f));
+    box(roof, kPoliceWhite, Vec3(1.7f, 0.4f, 2.2f));
+
+    Object& bar = part("PoliceLightBar", roof, Vec3(0, 0.3f, 0));
+    auto& flash = bar.addComponent<Effect>();
+    flash.duration = 0.5f;
+    flash.loop = true;
+    box(part("LampRed", bar, Vec3(-0.4f, 0, 0)), kLampRed, Vec3(0.7f, 0.2f, 0.35f));
+    box(part("LampBlue", bar, Vec3(0.4f, 0, 0)), kLampBlue, Vec3(0.7f, 0.2f, 0.35f));
+
+    // The headlights' beam shows how far ahead the police car reaches.
+    Object& beam = part("PoliceHeadlightBeam", police, Vec3(0, 0.02f, kTriggerNose * 0.5f + kBodySize.z * 0.25f));
+    box(beam, kBeam, Vec3(kTriggerWidth, 0.01f, kTriggerNose - kBodySize.z * 0.5f), {}, VisualShape::Flat);
+    return chase;
+}
+
+}  // namespace
+
+Object& makePoliceCar(Object* parent) { return makePoliceParts(parent).gameObject(); }
+
+void buildGameplayPolice(Object& sceneRoot) {
+    ConstructionScope scope;
+    Object& managerObject = Object::create("PoliceCarManager", &sceneRoot);
+    auto& manager = managerObject.addComponent<PoliceCarManager>();
+    manager.PoliceCarTime = 8;
+    PoliceCar& chase = makePoliceParts(&sceneRoot);
+    manager.PoliceCarObject = &chase.gameObject();
+    manager.policeCar = &chase;
+}
+
+void attachBackCollision(TrafficCar& car) {
+    ConstructionScope scope;
+    Object& rear = car.rearTrigger();
+    auto& hit = rear.addComponent<BackCollision>();
+    hit.Parchute = &car.parachute();
+    Object& sparks = Object::create("BackCollisionSparks", &rear, false);
+    box(sparks, kSparks, Vec3(1.6f, 0.01f, 0.8f), {}, VisualShape::Flat);
+    auto& effect = sparks.addComponent<Effect>();
+    effect.duration = 0.4f;
+    hit.BackCollisionSparks = &effect;
+}
+
+}  // namespace lr

@@ -1,0 +1,22 @@
+#pragma once
+// The gameplay scene's police part: the chase's manager and the police car, and the
+// rear trigger behaviour every traffic car carries.
+#include "platform/core/object.h"
+
+namespace lr {
+
+class TrafficCar;
+
+/// Adds PoliceCarManager and the (inactive) police car under sceneRoot.
+void buildGameplayPolice(Object& sceneRoot);
+
+/// The police car: tag "Police" with a kinematic body, its trigger on the first child
+/// (also tagged "Police"), a blue-and-white body and a light bar.
+Object& makePoliceCar(Object* parent);
+
+/// Puts BackCollision on car's rear trigger, with the car's parachute and a sparks
+/// effect. Hook it to TrafficPool::onCarCreated so every car, extra traffic included,
+/// carries it.
+void attachBackCollision(TrafficCar& car);
+
+}  // namespace lr
