@@ -3,7 +3,14 @@
 // per line (see src/app/reflected_classes.cpp). Each list has one owner.
 
 // Coins, fuel, nitro and magnet pools and their managers.
-#define LR_REFLECTED_PICKUPS(X)
+#define LR_REFLECTED_PICKUPS(X)          \
+    X(PickablePoolingManager)            \
+    X(PickablePoolingManagerInstances)   \
+    X(Coin)                              \
+    X(CoinsManager)                      \
+    X(NitroManager)                      \
+    X(FuelManager)                       \
+    X(MagnetManager)
 
 // The spawn schedule, the tank and its bullets.
 #define LR_REFLECTED_HAZARDS(X) \

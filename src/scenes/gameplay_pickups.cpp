@@ -1,0 +1,262 @@
+#include "scenes/gameplay_pickups.h"
+
+#include "platform/kits/racing.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+#include "scenes/scene_widgets.h"
+#include "vehicle/coin.h"
+#include "vehicle/coins_manager.h"
+#include "vehicle/detail/pickup_item.h"
+#include "vehicle/fuel.h"
+#include "vehicle/fuel_manager.h"
+#include "vehicle/magnet.h"
+#include "vehicle/magnet_manager.h"
+#include "vehicle/magnet_sphere.h"
+#include "vehicle/nitro.h"
+#include "vehicle/nitro_manager.h"
+#include "vehicle/pickable_pooling_manager.h"
+#include "vehicle/pickable_pooling_manager_instances.h"
+#include "vehicle/player_car.h"
+#include "vehicle/pool_collector.h"
+
+#include <string>
+
+namespace lr {
+
+using namespace scene;
+
+namespace {
+
+// Items float at the height of the car's middle so the car's box passes through them.
+constexpr float kItemHeight = 0.6f;
+// The collector rides this far behind the car: clear of the car's 8 m magnet volume,
+// close enough that passed items go back before the next placing pass.
+constexpr float kCollectorBehind = 25;
+
+constexpr Rgba kCoinYellow{1.0f, 0.84f, 0.12f, 1};
+constexpr Rgba kFuelRed{0.88f, 0.16f, 0.14f, 1};
+constexpr Rgba kNitroBlue{0.18f, 0.45f, 1.0f, 1};
+constexpr Rgba kMagnetPurple{0.62f, 0.22f, 0.86f, 1};
+
+// Keeps the collector across the road, a fixed distance behind the car.
+class CollectorFollow final : public Component {
+public:
+    void fixedUpdate() override {
+        if (PlayerCar* car = PlayerCar::instance)
+            transform().setPosition(Vec3(0, kItemHeight, car->transform().position().z - kCollectorBehind));
+    }
+    std::string_view typeName() const override { return "CollectorFollow"; }
+};
+
+// One pooled copy: an empty holder with the item (behaviour, trigger, look) as its child.
+// Sizes are metres; the item object carries `scale`, so its own units are metres / scale.
+template <class Item>
+Object& makeCopy(Object* parent, const char* copyName, const char* tag, float scale, Vec3 sizeMetres,
+                 float radiusMetres, Rgba colour, const char* label, VisualShape shape = VisualShape::Box) {
+    ConstructionScope scope;
+    Object& copy = Object::create(copyName, parent);
+    Object& item = Object::create(tag, &copy);
+    item.tag = tag;
+    item.transform.setLocalScale(Vec3(scale));
+    auto& look = item.addComponent<Visual>();
+    look.size = sizeMetres / scale;
+    look.color = colour;
+    look.label = label;
+    look.shape = shape;
+    item.addComponent<SphereCollider>(radiusMetres / scale, true);
+    item.addComponent<Item>();
+    return copy;
+}
+
+PickablePoolingManager& makePool(Object& parent, const char* name, PickablePoolingManager::Template item,
+                                 int copies, float distance, float interval) {
+    Object& o = Object::create(name, &parent);
+    auto& pool = o.addComponent<PickablePoolingManager>();
+    pool.PoolingObject = std::move(item);
+    pool.PoolingObjectFrequency = copies;
+    pool.yPosition = kItemHeight;
+    pool.DistanceToPlayer = distance;
+    pool.NextTimeToSendObject = interval;
+    return pool;
+}
+
+template <class C>
+C* componentOf(Object& root, const char* name) {
+    Object* o = root.find(name);
+    return o ? o->getComponent<C>() : nullptr;
+}
+
+struct Hud {
+    UiImage* fuelGauge = nullptr;
+    UiText* fuelText = nullptr;
+    UiImage* lowFuel = nullptr;
+    Animator* lowFuelBlink = nullptr;
+    UiText* coins = nullptr;
+    UiText* nitroCount = nullptr;
+    UiImage* nitroBar = nullptr;
+    Object* nitroBarBack = nullptr;
+};
+
+Hud makeHud(Object& screen, Component& guard) {
+    Hud hud;
+    Object& row = makePanel("PickupsHud", screen, Place{{0, 1}, {1, 1}, {0, -540}, {0, 120}});
+
+    // Fuel gauge, left.
+    makeText("FuelCaption", row, Place::at({0, 0.5f}, {90, 0}, {140, 60}), "FUEL", 40, colours::kWhite);
+    makeImage("FuelGaugeBack", row, Place::at({0, 0.5f}, {350, 0}, {360, 56}), Rgba{0, 0, 0, 0.55f})
+        .raycastTarget = false;
+    UiImage& gauge = makeImage("FuelImage", row, Place::at({0, 0.5f}, {350, 0}, {360, 56}), colours::kGreen);
+    gauge.raycastTarget = false;
+    hud.fuelGauge = &gauge;
+    hud.fuelText = &makeText("FuelAmountText", row, Place::at({0, 0.5f}, {350, 0}, {360, 56}), "100%", 40,
+                             colours::kWhite);
+
+    // Nitro bottles and the boost's countdown bar, middle.
+    hud.nitroCount = &makeText("NitroCountText", row, Place::at({0.5f, 0.5f}, {60, 0}, {200, 70}), "0/1", 48,
+                               kNitroBlue);
+    Object& barBack = makeImage("NitroFillBackGround", row, Place::at({0.5f, 0}, {60, -40}, {300, 30}),
+                                Rgba{0, 0, 0, 0.55f}).gameObject();
+    barBack.getComponent<UiImage>()->raycastTarget = false;
+    barBack.setActive(false);
+    hud.nitroBarBack = &barBack;
+    UiImage& bar = makeImage("NitroFillImage", row, Place::at({0.5f, 0}, {60, -40}, {300, 30}), kNitroBlue);
+    bar.raycastTarget = false;
+    bar.gameObject().setActive(false);
+    hud.nitroBar = &bar;
+
+    // Coins of the run, right.
+    makeImage("CoinIcon", row, Place::at({1, 0.5f}, {-250, 0}, {60, 60}), kCoinYellow).raycastTarget = false;
+    UiText& coins = makeText("coinsCollectedText", row, Place::at({1, 0.5f}, {-120, 0}, {180, 80}), "0", 56,
+                             kCoinYellow);
+    coins.align = TextAlign::Left;
+    hud.coins = &coins;
+
+    // The low-fuel warning: blinks the gauge while shown.
+    UiImage& warning = makeImage("LowFuelIndication", screen, Place::centre({0, 330}, {620, 130}), kFuelRed);
+    warning.raycastTarget = false;
+    makeText("Label", warning.gameObject(), Place::fill(), "LOW FUEL!", 72, colours::kWhite);
+    auto& blink = warning.gameObject().addComponent<Animator>();
+    blink.addState("Blink", 0.6f, true);
+    blink.addEvent("Blink", 0.0f, "Dim");
+    blink.addEvent("Blink", 0.5f, "Bright");
+    Weak<UiImage> g = &gauge;
+    blink.setHandler("Dim", [g] { if (UiImage* i = g.get()) i->setAlpha(0.3f); }, &guard);
+    blink.setHandler("Bright", [g] { if (UiImage* i = g.get()) i->setAlpha(1); }, &guard);
+    blink.setEnabled(false);
+    warning.gameObject().setActive(false);
+    hud.lowFuel = &warning;
+    hud.lowFuelBlink = &blink;
+    return hud;
+}
+
+// Speed lines in front of the camera: a few bright streaks, looping while nitro runs.
+Object& makeSpeedLines(Object& parent) {
+    Object& fx = Object::create("CameraNitroParticle", &parent, false);
+    fx.transform.setLocalPosition(Vec3(0, 0, 6));
+    for (float x : {-3.2f, -1.6f, 1.6f, 3.2f}) {
+        Object& streak = Object::create("Streak", &fx);
+        streak.transform.setLocalPosition(Vec3(x, -1.5f, 0));
+        auto& v = streak.addComponent<Visual>();
+        v.shape = VisualShape::Flat;
+        v.size = Vec3(0.08f, 0, 3.5f);
+        v.color = Rgba{0.8f, 0.92f, 1, 0.7f};
+    }
+    auto& e = fx.addComponent<Effect>();
+    e.duration = 0.4f;
+    e.loop = true;
+    return fx;
+}
+
+}  // namespace
+
+namespace pickup_templates {
+
+Object& makeCoinCopy(Object* parent) {
+    return makeCopy<Coin>(parent, "CoinCopy", "Coin", 1, Vec3(1.1f, 0.25f, 1.1f), 1.0f, kCoinYellow, "$");
+}
+Object& makeFuelCopy(Object* parent) {
+    return makeCopy<Fuel>(parent, "FuelCopy", "Fuel", detail::kPickupItemScale, Vec3(1.2f, 1.4f, 0.9f), 1.1f,
+                          kFuelRed, "FUEL");
+}
+Object& makeNitroCopy(Object* parent) {
+    return makeCopy<Nitro>(parent, "NitroCopy", "Nitro", detail::kPickupItemScale, Vec3(0.55f, 1.6f, 1.3f), 1.0f,
+                           kNitroBlue, "N2O");
+}
+Object& makeMagnetCopy(Object* parent) {
+    return makeCopy<Magnet>(parent, "MagnetCopy", "Magnet", detail::kPickupItemScale, Vec3(1.5f, 0.5f, 1.0f), 1.1f,
+                            kMagnetPurple, "U");
+}
+
+}  // namespace pickup_templates
+
+void buildGameplayPickups(Object& sceneRoot) {
+    ConstructionScope scope;
+    Object& root = Object::create("Pickups", &sceneRoot);
+
+    // Pools first: they fill on their first frame, before the managers send.
+    auto& instances = Object::create("PickablePoolingManagerInstances", &root)
+                          .addComponent<PickablePoolingManagerInstances>();
+    // Plenty of coins, a can every few seconds once the fuel runs low, a nitro now and
+    // then, a magnet more rarely.
+    auto& coins = makePool(root, "CoinsPickablePoolingManager", pickup_templates::makeCoinCopy, 24, 40, 2.5f);
+    auto& fuel = makePool(root, "FuelPickablePoolingManager", pickup_templates::makeFuelCopy, 2, 200, 5);
+    auto& nitro = makePool(root, "NitroPickablePoolingManager", pickup_templates::makeNitroCopy, 2, 120, 14);
+    auto& magnet = makePool(root, "MagnetPickablePoolingManager", pickup_templates::makeMagnetCopy, 1, 160, 22);
+    instances.CoinsPickablePoolingManager = &coins;
+    instances.FuelPickablePoolingManager = &fuel;
+    instances.NitroPickablePoolingManager = &nitro;
+    instances.MagnetPickablePoolingManager = &magnet;
+
+    Object& collector = Object::create("PoolCollector", &root);
+    collector.addComponent<BoxCollider>(Vec3(40, 20, 4), true);
+    auto& mesh = collector.addComponent<Visual>();
+    mesh.size = Vec3(40, 20, 4);
+    mesh.color = Rgba{1, 0, 1, 0.2f};
+    collector.addComponent<PoolCollector>();
+    collector.addComponent<CollectorFollow>();
+
+    if (Object* car = sceneRoot.find("PlayerCar"))
+        if (Object* volume = car->find("MagnetSphere")) attachMagnetSphere(*volume);
+
+    Object* screen = sceneRoot.find("GameplayPanel");
+    if (!screen) screen = &makeScreen("PickupsScreen", 1, &root);
+
+    auto& coinsManager = Object::create("CoinsManager", &root).addComponent<CoinsManager>();
+    coinsManager.CoinsPickablePoolingManager = &coins;
+    coinsManager.CoinsDroppedPerCrash = 10;
+
+    auto& fuelManager = Object::create("FuelManager", &root).addComponent<FuelManager>();
+    fuelManager.FuelPickablePoolingManager = &fuel;
+
+    auto& magnetManager = Object::create("MagnetManager", &root).addComponent<MagnetManager>();
+    magnetManager.MagnetPickablePoolingManager = &magnet;
+    magnetManager.magnetTime = 8;
+
+    // Its own object's scale is a timer: nothing else sits on it.
+    auto& nitroManager = Object::create("NitroManager", &root).addComponent<NitroManager>();
+    nitroManager.NitroPickablePoolingManager = &nitro;
+    nitroManager.nitroBoost = 50;
+    nitroManager.nitroTime = 5;
+    nitroManager.duration = 5;
+    nitroManager.DirectionalLightWhiteColor = Rgba{1, 1, 1, 1};
+    nitroManager.DirectionalLightBlueColor = Rgba{0.55f, 0.72f, 1, 1};
+    if (Object* cam = sceneRoot.find("MainCamera")) {
+        nitroManager.cameraScript = cam->getComponent<CarCamera>();
+        nitroManager.CameraNitroParticle = &makeSpeedLines(*cam);
+    }
+    nitroManager.DirectionalLight = componentOf<Light>(sceneRoot, "Sun");
+    nitroManager.trafficPooling = componentOf<TrafficPool>(sceneRoot, "TrafficPool");
+
+    const Hud hud = makeHud(*screen, fuelManager);
+    coinsManager.coinsCollectedText = hud.coins;
+    fuelManager.FuelImage = hud.fuelGauge;
+    fuelManager.FuelAmountText = hud.fuelText;
+    fuelManager.LowFuelIndication = hud.lowFuel;
+    fuelManager.lowfuelAnimator = hud.lowFuelBlink;
+    nitroManager.NitroCountText = hud.nitroCount;
+    nitroManager.fillImage = hud.nitroBar;
+    nitroManager.fillBackGround = hud.nitroBarBack;
+}
+
+}  // namespace lr

@@ -1,0 +1,67 @@
+#include "vehicle/coins_manager.h"
+
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+#include "vehicle/pickable_pooling_manager.h"
+#include "vehicle/player_car.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace lr {
+
+CoinsManager* CoinsManager::instance = nullptr;
+
+namespace {
+
+int clampToInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+void CoinsManager::awake() { publishInstance(instance, this); }
+void CoinsManager::onDestroy() { unpublishInstance(instance, this); }
+
+void CoinsManager::start() {
+    if (PickablePoolingManager* pool = CoinsPickablePoolingManager.get()) pool->SendObject();
+}
+
+void CoinsManager::CollectCoin() {
+    coinsCollected = clampToInt(static_cast<std::int64_t>(coinsCollected) + 1);
+    showCount();
+}
+
+void CoinsManager::DropCoins() {
+    if (PlayerCar* car = PlayerCar::instance)
+        if (Effect* fx = car->CoinDropppingParticles.get()) {
+            fx->gameObject().setActive(false);
+            fx->gameObject().setActive(true);
+        }
+    std::int64_t dropped = CoinsDroppedPerCrash;
+    if (dropped < 0) {
+        Log::info("CoinsManager: CoinsDroppedPerCrash {} is negative, using 0", CoinsDroppedPerCrash);
+        dropped = 0;
+    }
+    coinsCollected = clampToInt(std::max<std::int64_t>(0, static_cast<std::int64_t>(coinsCollected) - dropped));
+    showCount();
+}
+
+void CoinsManager::showCount() {
+    if (UiText* t = coinsCollectedText.get()) t->text = std::to_string(coinsCollected);
+}
+
+LR_REFLECT(CoinsManager, &CoinsManager::instance,
+           field("CoinsPickablePoolingManager", &CoinsManager::CoinsPickablePoolingManager),
+           field("coinsCollectedText", &CoinsManager::coinsCollectedText),
+           field("coinsCollected", &CoinsManager::coinsCollected),
+           field("CoinsDroppedPerCrash", &CoinsManager::CoinsDroppedPerCrash),
+           op("CollectCoin", &CoinsManager::CollectCoin),
+           op("DropCoins", &CoinsManager::DropCoins));
+
+}  // namespace lr
