@@ -8,8 +8,9 @@
 // units), so the police car does not hang on the body directly but on a mount, a
 // child of the body re-pinned every step and frame to the road's axes in metres and
 // to the road's centre line. The police car's local position is then metres from the
-// road's centre (x), below the car (y) and ahead of it (z); it keeps its distance
-// along the road and its x is its own, moved only by the follow.
+// road's centre (x), below the car (y) and ahead of it (z): it rides in front, in
+// view of the camera, keeps its distance along the road, and its x is its own, moved
+// only by the follow.
 #include "platform/core/object.h"
 
 #include <string_view>

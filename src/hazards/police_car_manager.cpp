@@ -60,7 +60,9 @@ void PoliceCarManager::SendPoliceCar() {
     car->transform.setLocalScale(Vec3(1));
     car->transform.setLocalPosition(kApproachFrom);
     const Weak<PoliceCar> follow = police;
-    approach_ = tween::localMove(*this, car->transform, kChaseAt, 1).onComplete([follow] {
+    // Only z is tweened (x and y already hold their approach values), so a follow that
+    // is still on from an earlier chase moves the car sideways during the approach.
+    approach_ = tween::localMoveZ(*this, car->transform, kChaseAt.z, 1).onComplete([follow] {
         if (PoliceCar* p = follow.get()) {
             p->doFollowX = true;
             p->setColliderEnabled(true);
@@ -78,6 +80,10 @@ Routine PoliceCarManager::ReturnPoliceCar(float time) {
     Object* car = PoliceCarObject.get();
     // Nothing out on the road: nothing to send away.
     if (!car || !car->activeSelf()) co_return;
+    // The way out passes the player car: the chase can no longer catch it, and an
+    // approach still running must not switch the collider back on.
+    approach_.kill();
+    if (PoliceCar* police = policeCar.get()) police->setColliderEnabled(false);
     const Vec3 at = car->transform.localPosition();
     const Weak<Object> leaving = car;
     departure_ = tween::sequence(*this)

@@ -1,6 +1,7 @@
 #pragma once
 // The police chase of a run: the spawn schedule sends the police car in from far down
-// the road; it rides behind the player car for PoliceCarTime seconds and then leaves.
+// the road; it rides just ahead of the player car, cutting into its lane, for
+// PoliceCarTime seconds, and then drops back past it and leaves.
 //
 // Clocks: the approach and the departure are tweens, the chase's length a routine on
 // this manager, all in scaled time.
@@ -36,7 +37,7 @@ public:
     /// the chase.
     void SendPoliceCar();
     /// After `time` seconds of scaled time (0: the next frame), sends a police car that
-    /// is out on the road away over 2 s. Start it as a routine on this manager:
+    /// is out on the road away over 2 s, its collider off. Start it as a routine on this manager:
     /// `m->startRoutine(m->ReturnPoliceCar(0))`.
     Routine ReturnPoliceCar(float time);
 

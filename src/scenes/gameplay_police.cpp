@@ -25,11 +25,12 @@ constexpr Rgba kSparks{1, 0.8f, 0.3f, 1};
 // surface: bodies stand on it.
 constexpr Vec3 kBodySize{2.0f, 1.4f, 4.6f};
 constexpr float kBodyLift = 0.75f;
-// The trigger reaches from the police car's tail to just past the player car's rear
-// bumper 10.04 m ahead, narrower than a lane: a car left in the police car's lane is
+// The chase rides 10.04 m ahead of the car. The trigger covers the police car's nose
+// (it rams the traffic it catches up with) and reaches back to just behind the player
+// car's front bumper, narrower than a lane: a car left in the police car's lane is
 // caught, one a lane away is not.
-constexpr float kTriggerTail = -2.3f;
-constexpr float kTriggerNose = 8.3f;
+constexpr float kTriggerTail = -8.3f;
+constexpr float kTriggerNose = 2.3f;
 constexpr float kTriggerWidth = 1.2f;
 constexpr float kTriggerHeight = 1.5f;
 constexpr float kTriggerLift = 0.855f;
@@ -81,9 +82,10 @@ PoliceCar& makePoliceParts(Object* parent) {
     box(part("LampRed", bar, Vec3(-0.4f, 0, 0)), kLampRed, Vec3(0.7f, 0.2f, 0.35f));
     box(part("LampBlue", bar, Vec3(0.4f, 0, 0)), kLampBlue, Vec3(0.7f, 0.2f, 0.35f));
 
-    // The headlights' beam shows how far ahead the police car reaches.
-    Object& beam = part("PoliceHeadlightBeam", police, Vec3(0, 0.02f, kTriggerNose * 0.5f + kBodySize.z * 0.25f));
-    box(beam, kBeam, Vec3(kTriggerWidth, 0.01f, kTriggerNose - kBodySize.z * 0.5f), {}, VisualShape::Flat);
+    // The light bar's glow on the road shows how far back the police car reaches.
+    const float glowFront = -kBodySize.z * 0.5f;
+    Object& glow = part("PoliceLightGlow", police, Vec3(0, 0.02f, (glowFront + kTriggerTail) * 0.5f));
+    box(glow, kBeam, Vec3(kTriggerWidth, 0.01f, glowFront - kTriggerTail), {}, VisualShape::Flat);
     return chase;
 }
 
