@@ -11,14 +11,8 @@
 #include "run/level_manager.h"
 #include "vehicle/player_car.h"
 
-#if __has_include("vehicle/nitro_manager.h")
 #include "vehicle/nitro_manager.h"
-#define LR_TANK_HAS_NITRO 1
-#endif
-#if __has_include("hazards/police_car_manager.h")
 #include "hazards/police_car_manager.h"
-#define LR_TANK_HAS_POLICE 1
-#endif
 
 #include <cmath>
 #include <limits>
@@ -47,21 +41,17 @@ void spawnMoreTraffic() {
 }
 
 void endNitro() {
-#ifdef LR_TANK_HAS_NITRO
     if (NitroManager* nitro = NitroManager::instance)
         if (nitro->isNitro) nitro->DisableNitroNow();
-#endif
 }
 
 void sendPoliceAway() {
-#ifdef LR_TANK_HAS_POLICE
     if (PoliceCarManager* police = PoliceCarManager::instance) {
         if constexpr (std::is_same_v<decltype(police->ReturnPoliceCar(0.f)), Routine>)
             police->startRoutine(police->ReturnPoliceCar(0.f));
         else
             police->ReturnPoliceCar(0.f);
     }
-#endif
 }
 
 }  // namespace

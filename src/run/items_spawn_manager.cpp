@@ -6,10 +6,7 @@
 #include "platform/core/reflect.h"
 #include "run/level_manager.h"
 
-#if __has_include("hazards/police_car_manager.h")
 #include "hazards/police_car_manager.h"
-#define LR_SCHEDULE_HAS_POLICE 1
-#endif
 
 #include <array>
 #include <cmath>
@@ -114,11 +111,7 @@ void ItemsSpawnManager::sendTank() {
 }
 
 void ItemsSpawnManager::sendPoliceCar() {
-#ifdef LR_SCHEDULE_HAS_POLICE
     if (PoliceCarManager* police = PoliceCarManager::instance) police->SendPoliceCar();
-#else
-    Log::write("ItemsSpawnManager: police car due (no PoliceCarManager yet)");
-#endif
 }
 
 LR_REFLECT(ItemsSpawnManager, &ItemsSpawnManager::instance,

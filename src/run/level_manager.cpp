@@ -11,10 +11,15 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_tweens.h"
 #include "presentation/animation_manager.h"
+#include "hazards/police_car_manager.h"
+#include "hazards/tank_manager.h"
 #include "run/detail/run_text.h"
 #include "run/translate.h"
 #include "shell/loading_manager.h"
+#include "vehicle/coins_manager.h"
 #include "vehicle/controller_manager.h"
+#include "vehicle/fuel_manager.h"
+#include "vehicle/nitro_manager.h"
 #include "vehicle/player_car.h"
 
 #include <algorithm>
@@ -437,10 +442,16 @@ void LevelManager::setGameplayPanelLive(bool on) {
 
 // The tutorial's own scale (FTUEManager.MytimeScale) once the tutorial exists.
 float LevelManager::tutorialTimeScale() const { return 1.f; }
-// FuelManager.consumeFuel, once the fuel manager exists.
-void LevelManager::setConsumeFuel(bool) {}
-// TankManager, FuelManager, NitroManager and CoinsManager disabled, once they exist.
-void LevelManager::disableRunManagers() {}
+void LevelManager::setConsumeFuel(bool on) {
+    if (FuelManager* f = FuelManager::instance) f->consumeFuel = on;
+}
+
+void LevelManager::disableRunManagers() {
+    if (TankManager* t = TankManager::instance) t->setEnabled(false);
+    if (FuelManager* f = FuelManager::instance) f->setEnabled(false);
+    if (NitroManager* n = NitroManager::instance) n->setEnabled(false);
+    if (CoinsManager* c = CoinsManager::instance) c->setEnabled(false);
+}
 // LevelProgressManager disabled when it exists.
 void LevelManager::disableLevelProgress() {}
 // The tutorial controller's object (FTUEManager).
@@ -449,10 +460,14 @@ void LevelManager::showTutorialObject(bool) {}
 void LevelManager::startTutorial() {}
 // LevelProgressManager.SetCurrentLevelObjective.
 void LevelManager::setLevelObjective() {}
-// PoliceCarManager.ReturnPoliceCar(0), started as a routine.
-void LevelManager::returnPoliceCar() {}
-// CoinsManager.coinsCollected.
-int LevelManager::coinsCollected() const { return 0; }
+void LevelManager::returnPoliceCar() {
+    if (PoliceCarManager* p = PoliceCarManager::instance) p->startRoutine(p->ReturnPoliceCar(0));
+}
+
+int LevelManager::coinsCollected() const {
+    const CoinsManager* c = CoinsManager::instance;
+    return c ? c->coinsCollected : 0;
+}
 void LevelManager::enableControls() {
     if (ControllerManager* c = ControllerManager::instance) c->canUseControls = true;
 }

@@ -9,12 +9,14 @@
 #include "platform/render/render.h"
 #include "run/level_manager.h"
 #include "run/translate.h"
-#include "scenes/scene_widgets.h"
-
-#include "vehicle/player_car_template.h"
-#include "vehicle/controls_template.h"
-#include "vehicle/show_gameplay_buttons.h"
 #include "presentation/animation_manager.h"
+#include "scenes/gameplay_hazards.h"
+#include "scenes/gameplay_pickups.h"
+#include "scenes/gameplay_police.h"
+#include "scenes/scene_widgets.h"
+#include "vehicle/controls_template.h"
+#include "vehicle/player_car_template.h"
+#include "vehicle/show_gameplay_buttons.h"
 
 #include <vector>
 
@@ -261,6 +263,8 @@ void buildGameplayScene() {
     Object& traffic = Object::create("TrafficPool", &root);
     auto& pool = traffic.addComponent<TrafficPool>();
     pool.player = &car;
+    // Every traffic car, extra traffic included, carries the rear-end trigger.
+    pool.onCarCreated = attachBackCollision;
     level.trafficPooling = &pool;
 
     Object& spawner = Object::create("SpawnerManager", &root, false);
@@ -299,6 +303,12 @@ void buildGameplayScene() {
     devText.align = TextAlign::Left;
     level.DebugModeText = &devText;
     level.DebugModePanel = &dev;
+
+    // The run's parts find the car, the camera, the sun, the traffic, the spawner and the
+    // in-run panel by name, so they come last.
+    buildGameplayPickups(root);
+    buildGameplayHazards(root);
+    buildGameplayPolice(root);
 }
 
 }  // namespace lr

@@ -3,18 +3,9 @@
 // guard, the count of destroyed cars, and the traffic frozen by a pause.
 #include "hazards/police_world.h"
 
-#if __has_include("vehicle/coins_manager.h")
 #include "vehicle/coins_manager.h"
-#define LR_TEST_HAS_COINS 1
-#endif
-#if __has_include("vehicle/nitro_manager.h")
 #include "vehicle/nitro_manager.h"
-#define LR_TEST_HAS_NITRO 1
-#endif
-#if __has_include("hazards/tank_manager.h")
 #include "hazards/tank_manager.h"
-#define LR_TEST_HAS_TANK 1
-#endif
 
 namespace lr::test {
 namespace {
@@ -22,12 +13,10 @@ namespace {
 class BackCollisionTest : public PoliceWorld {
 protected:
     BackCollisionTest() {
-#ifdef LR_TEST_HAS_COINS
         coins = &Object::create("CoinsManager").addComponent<CoinsManager>();
         frames(1);
         coins->CoinsDroppedPerCrash = 5;
         coins->coinsCollected = 12;
-#endif
     }
     int destroyed() { return run().DestroyedCars; }
     std::string destroyedText() { return must(run().destoryedCarsText.get(), "text").text; }
@@ -44,15 +33,9 @@ protected:
         return shot;
     }
     int coinsLeft() const {
-#ifdef LR_TEST_HAS_COINS
         return coins->coinsCollected;
-#else
-        return -1;
-#endif
     }
-#ifdef LR_TEST_HAS_COINS
     CoinsManager* coins = nullptr;
-#endif
 };
 
 TEST_F(BackCollisionTest, EveryTrafficCarExtraIncludedCarriesTheRearTrigger) {
@@ -98,9 +81,7 @@ TEST_P(BackCollisionSideStepTest, ANormalHitShovesTheCarSideStepsThePlayerAndCos
     EXPECT_TRUE(must(rearOf(t).BackCollisionSparks.get(), "sparks").isPlaying());
     EXPECT_EQ(soundsPlayed(BackCollision::kHitSound), 1);
     EXPECT_EQ(soundsPlayed(BackCollision::kThrownSound), 0);
-#ifdef LR_TEST_HAS_COINS
     EXPECT_EQ(coinsLeft(), 7) << "the coins are lost even when no side-step is possible";
-#endif
     advance(2.05);
     EXPECT_NEAR(t.transform().position().z - z0, BackCollision::kShoveAhead, 3);
     EXPECT_TRUE(rearOf(t).canTrigger);
@@ -194,19 +175,11 @@ TEST_F(BackCollisionTest, AHitWithNitroOrTankOnThrowsTheCarAndSparesThePlayer) {
         SCOPED_TRACE(power == 0 ? "nitro" : "tank");
         Object& holder = Object::create("Power");
         bool on = false;
-#ifdef LR_TEST_HAS_NITRO
         NitroManager* nitro = power == 0 ? &holder.addComponent<NitroManager>() : nullptr;
-#endif
-#ifdef LR_TEST_HAS_TANK
         TankManager* tank = power == 1 ? &holder.addComponent<TankManager>() : nullptr;
-#endif
         frames(1);
-#ifdef LR_TEST_HAS_NITRO
         if (nitro) nitro->isNitro = on = true;
-#endif
-#ifdef LR_TEST_HAS_TANK
         if (tank) tank->canShoot = on = true;
-#endif
         if (!on) {
             holder.destroy();
             continue;

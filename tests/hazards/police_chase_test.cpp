@@ -2,10 +2,7 @@
 // and the respawn, the departure, overlapping sends, and the tank keeping it away.
 #include "hazards/police_world.h"
 
-#if __has_include("hazards/tank_manager.h")
 #include "hazards/tank_manager.h"
-#define LR_TEST_HAS_TANK 1
-#endif
 
 #include <cmath>
 
@@ -158,7 +155,6 @@ TEST_F(PoliceChaseTest, ReturningWithNoChaseOutDoesNothing) {
     EXPECT_TRUE(Log::contains("ReturnPoliceCar time -1"));
 }
 
-#ifdef LR_TEST_HAS_TANK
 TEST_F(PoliceChaseTest, TheTankKeepsThePoliceAwayAndEndsAChaseAtOnce) {
     Object& holder = Object::create("TankManager");
     TankManager& tank = holder.addComponent<TankManager>();
@@ -175,7 +171,6 @@ TEST_F(PoliceChaseTest, TheTankKeepsThePoliceAwayAndEndsAChaseAtOnce) {
     advance(2.2);
     EXPECT_FALSE(policeObject().activeSelf());
 }
-#endif
 
 }  // namespace
 }  // namespace lr::test

@@ -146,9 +146,6 @@ protected:
     }
     void enterAndStart() {
         engine.loadSceneImmediate(kSceneGameplay);
-        // Until the scene calls the hazard builder itself.
-        if (!ItemsSpawnManager::instance && LevelManager::instance)
-            buildGameplayHazards(LevelManager::instance->gameObject());
         ASSERT_NE(LevelManager::instance, nullptr);
         advance(4.5);
         ASSERT_TRUE(Log::contains("Start Game Called"));

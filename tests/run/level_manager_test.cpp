@@ -3,6 +3,7 @@
 #include "run/level_manager.h"
 
 #include "app/reflected_classes.h"
+#include "hazards/police_car_manager.h"
 #include "platform/core/application.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
@@ -225,6 +226,8 @@ TEST_F(RunTest, TwoCrashesWithinOneRespawnTimeEachBringTheCarBack) {
     VehicleController* car = VehicleController::activePlayerVehicle();
     ASSERT_NE(car, nullptr);
     const Vec3 shown = car->transform().localScale();
+    // Each crash also sends the police away on a routine of its own; count only the run's.
+    if (PoliceCarManager* police = PoliceCarManager::instance) police->gameObject().setActive(false);
     const std::size_t before = engine.liveRoutines();
     lm.Respawn();
     advance(0.5);

@@ -21,9 +21,6 @@ protected:
     }
     void enterWithPickups() {
         engine.loadSceneImmediate(kSceneGameplay);
-        const auto roots = engine.findAll("Gameplay");
-        ASSERT_FALSE(roots.empty());
-        buildGameplayPickups(*roots.front());
         frames(1);
         ASSERT_NE(FuelManager::instance, nullptr);
     }
