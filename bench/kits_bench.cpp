@@ -11,20 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts heap allocations, so the benchmark shows what a warm frame costs the heap.
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace lr {
 namespace {
@@ -49,14 +36,14 @@ void BM_TrafficFrame(benchmark::State& state) {
     traffic.destroyExtraTraffic();
     for (int i = 0; i < 60 * 30; ++i) engine.tick(1.0 / 60);
 
-    const long before = g_allocations.load();
+    const long before = lr::bench::heapAllocations();
     long frames = 0;
     for (auto _ : state) {
         engine.tick(1.0 / 60);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(lr::bench::heapAllocations() - before) / static_cast<double>(frames));
     state.counters["cars"] = static_cast<double>(traffic.activeCount());
 }
 BENCHMARK(BM_TrafficFrame)->Arg(10)->Arg(40);

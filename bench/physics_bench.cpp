@@ -11,20 +11,7 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts heap allocations, so the benchmark can show that a warm step makes none.
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace lr {
 namespace {
@@ -106,14 +93,14 @@ void runStep(benchmark::State& state, Broadphase broadphase) {
             return;
         }
     }
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = lr::bench::heapAllocations();
     long steps = 0;
     for (auto _ : state) {
         road.wrapCars();
         world.fixedStep();
         ++steps;
     }
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = lr::bench::heapAllocations() - allocationsBefore;
     state.counters["colliders"] = static_cast<double>(world.colliderCount());
     state.counters["contacts"] = static_cast<double>(world.contactCount());
     state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0;

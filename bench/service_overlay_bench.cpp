@@ -15,17 +15,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -76,7 +66,7 @@ void BM_ServiceOverlayRefresh(benchmark::State& state) {
     DrawList dl;
     overlay->refresh();
     buildUiDrawList(dl);  // warm the buffers
-    const long before = g_allocs.load();
+    const long before = lr::bench::heapAllocations();
     long frames = 0;
     for (auto _ : state) {
         overlay->refresh();
@@ -85,7 +75,7 @@ void BM_ServiceOverlayRefresh(benchmark::State& state) {
         benchmark::DoNotOptimize(dl.cmds().data());
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(lr::bench::heapAllocations() - before) / static_cast<double>(frames);
     state.counters["cmds"] = static_cast<double>(dl.size());
     state.counters["all_up"] = AdNetwork::info().showing && ConsentService::pendingForm() && ReviewService::pendingDialog();
 }

@@ -17,20 +17,7 @@
 #include <vector>
 
 // Every heap allocation in the process passes here, so a benchmark can count its own.
-namespace {
-std::uint64_t g_allocs = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -59,7 +46,7 @@ void BM_Ours_Update(benchmark::State& state) {
     }
     lr::TweenSystem& sys = lr::TweenSystem::get();
     sys.afterRoutines();  // first update: merge and read start values
-    const std::uint64_t allocsBefore = g_allocs;
+    const long allocsBefore = lr::bench::heapAllocations();
     for (auto _ : state) {
         sys.afterRoutines();
         benchmark::DoNotOptimize(values.data());
@@ -67,7 +54,7 @@ void BM_Ours_Update(benchmark::State& state) {
     }
     setRate(state, static_cast<double>(n));
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocs - allocsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(lr::bench::heapAllocations() - allocsBefore) / static_cast<double>(state.iterations());
 }
 
 // Same work as ours: each tween writes its value through a setter into its own float.
@@ -145,7 +132,7 @@ void BM_Ours_Start(benchmark::State& state) {
         sys.afterRoutines();
         recycle();
     }
-    const std::uint64_t allocsBefore = g_allocs;
+    const long allocsBefore = lr::bench::heapAllocations();
     int i = 0;
     for (auto _ : state) {
         float* v = &values[static_cast<std::size_t>(i)];
@@ -160,14 +147,14 @@ void BM_Ours_Start(benchmark::State& state) {
         }
     }
     state.counters["allocs_per_start"] =
-        static_cast<double>(g_allocs - allocsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(lr::bench::heapAllocations() - allocsBefore) / static_cast<double>(state.iterations());
 }
 
 void BM_Tweeny_Start(benchmark::State& state) {
     std::vector<tweeny::tween<float>> started;
     started.reserve(kStartBatch);
     std::vector<float> values(kStartBatch, 0.f);
-    const std::uint64_t allocsBefore = g_allocs;
+    const long allocsBefore = lr::bench::heapAllocations();
     int i = 0;
     for (auto _ : state) {
         float* v = &values[static_cast<std::size_t>(i)];
@@ -187,7 +174,7 @@ void BM_Tweeny_Start(benchmark::State& state) {
         }
     }
     state.counters["allocs_per_start"] =
-        static_cast<double>(g_allocs - allocsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(lr::bench::heapAllocations() - allocsBefore) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

@@ -10,17 +10,7 @@
 #include <new>
 #include <string>
 
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -55,7 +45,7 @@ void BM_UiDrawList(benchmark::State& state) {
     DrawList dl;
     dl.clear();
     buildUiDrawList(dl);  // warm the buffers
-    const long before = g_allocs.load();
+    const long before = lr::bench::heapAllocations();
     long frames = 0;
     for (auto _ : state) {
         dl.clear();
@@ -63,7 +53,7 @@ void BM_UiDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(dl.cmds().data());
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(lr::bench::heapAllocations() - before) / static_cast<double>(frames);
     state.counters["cmds"] = static_cast<double>(dl.size());
 }
 BENCHMARK(BM_UiDrawList);
@@ -71,13 +61,13 @@ BENCHMARK(BM_UiDrawList);
 void BM_UiHitTest(benchmark::State& state) {
     Engine engine;
     buildMenu();
-    const long before = g_allocs.load();
+    const long before = lr::bench::heapAllocations();
     long n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(UiInput::hitTest({540 + static_cast<float>(n % 7) * 30, 500}));
         ++n;
     }
-    state.counters["allocs_per_call"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(n);
+    state.counters["allocs_per_call"] = static_cast<double>(lr::bench::heapAllocations() - before) / static_cast<double>(n);
 }
 BENCHMARK(BM_UiHitTest);
 
