@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/core/reflect.h"
 #include "platform/kits/racing.h"
 #include "platform/tween/tween.h"
@@ -20,17 +21,6 @@ constexpr float kBombHiddenOffset = 500.f;
 // reference of its own, and game code reaches it through ShowGameplayButtons.
 DashboardDisplay* gReflected = nullptr;
 }  // namespace
-
-std::string formatFixed(double v, int decimals) {
-    if (!std::isfinite(v)) return fmt::format("{}", v);
-    // printf rounds an exact half to even; the dashboard's figures round it away from
-    // zero. Only exact halves differ, and a float times 10^decimals is exact in a double.
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = std::fabs(v) * scale;
-    const double whole = std::floor(scaled);
-    if (scaled - whole == 0.5) v = std::copysign((whole + 1) / scale, v);
-    return fmt::format("{:.{}f}", v, decimals);
-}
 
 void DashboardDisplay::awake() {
     publishInstance(gReflected, this);
@@ -68,12 +58,12 @@ void DashboardDisplay::writeTexts() {
     auto put = [](const Weak<UiText>& text, std::string value) {
         if (UiText* t = text.get()) t->text = std::move(value);
     };
-    put(score, formatFixed(p->score(), 0));
-    put(speed, formatFixed(p->speed(), 0));
-    put(distance, formatFixed(p->distance(), 2));
-    put(highSpeed, formatFixed(p->highSpeed(), 1));
-    put(oppositeDirection, formatFixed(p->oppositeDirection(), 1));
-    put(timeLeft, formatFixed(p->timeLeft(), 1));
+    put(score, fixedText(p->score(), 0));
+    put(speed, fixedText(p->speed(), 0));
+    put(distance, fixedText(p->distance(), 2));
+    put(highSpeed, fixedText(p->highSpeed(), 1));
+    put(oppositeDirection, fixedText(p->oppositeDirection(), 1));
+    put(timeLeft, fixedText(p->timeLeft(), 1));
     put(combo, fmt::format("{}", p->combo()));
     if (RacingKit::gameMode == RacingKit::kModeBomb)
         if (UiSlider* s = bombSlider.get()) s->setValue(p->bombHealth() / 100.f);

@@ -41,7 +41,5 @@ private:
     ListenerId spawned_ = 0;
 };
 
-/// v with `decimals` digits after the dot, exact halves rounded away from zero.
-std::string formatFixed(double v, int decimals);
 
 }  // namespace lr

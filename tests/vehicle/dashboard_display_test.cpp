@@ -1,6 +1,7 @@
 // The dashboard as the run shows it: figures from the kit's player record, the bomb
 // slider of the kit's bomb mode, and the bridge from the count-down to the run.
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
 #include "vehicle/controls_fixture.h"
@@ -33,11 +34,11 @@ TEST_F(DashboardDisplayTest, TextsFollowTheRecordAfterDriving) {
     part<VehicleController>(record.gameObject()).setEnabled(false);
     advance(0.1);
     EXPECT_GT(record.distance(), 0.05f);
-    EXPECT_EQ(text("Score"), formatFixed(record.score(), 0));
-    EXPECT_EQ(text("Speed"), formatFixed(record.speed(), 0));
-    EXPECT_EQ(text("Distance"), formatFixed(record.distance(), 2));
-    EXPECT_EQ(text("HighSpeed"), formatFixed(record.highSpeed(), 1));
-    EXPECT_EQ(text("TimeLeft"), formatFixed(record.timeLeft(), 1));
+    EXPECT_EQ(text("Score"), fixedText(record.score(), 0));
+    EXPECT_EQ(text("Speed"), fixedText(record.speed(), 0));
+    EXPECT_EQ(text("Distance"), fixedText(record.distance(), 2));
+    EXPECT_EQ(text("HighSpeed"), fixedText(record.highSpeed(), 1));
+    EXPECT_EQ(text("TimeLeft"), fixedText(record.timeLeft(), 1));
     EXPECT_EQ(text("Combo"), std::to_string(record.combo()));
     EXPECT_NE(text("Distance"), "0");
     EXPECT_EQ(text("Distance").size(), text("Distance").find('.') + 3) << "two decimals: " << text("Distance");
@@ -95,7 +96,7 @@ TEST(FormatFixed, RoundsExactHalvesAwayFromZero) {
         {0.125, 2, "0.13"}, {2.5, 0, "3"},     {12.25, 1, "12.3"}, {-0.5, 0, "-1"},
         {3.14159, 2, "3.14"}, {99.96, 1, "100.0"}, {0, 2, "0.00"},   {1234.4, 0, "1234"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatFixed(c.v, c.decimals), c.want) << c.v;
+    for (const auto& c : cases) EXPECT_EQ(fixedText(c.v, c.decimals), c.want) << c.v;
 }
 
 }  // namespace

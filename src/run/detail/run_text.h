@@ -1,5 +1,7 @@
 #pragma once
 // Number texts of the run's screens and the developer panel's listing.
+#include "platform/core/number_text.h"
+
 #include <string>
 
 namespace lr {
@@ -8,10 +10,10 @@ class ReflectRegistry;
 
 namespace lr::run_text {
 
-/// A float as the score shows it: up to 7 significant digits, no trailing zeros ("12.5").
-std::string defaultFloat(float v);
-/// Fixed decimals, halves rounded away from zero on the exact value (0.125 -> "0.13").
-std::string fixed(double v, int decimals);
+/// The score's text (see floatText).
+inline std::string defaultFloat(float v) { return floatText(v); }
+/// See fixedText.
+inline std::string fixed(double v, int decimals) { return fixedText(v, decimals); }
 /// One block per live controller of the run: its name, then "  field: value" lines
 /// (scene references left out).
 std::string developerPanel(const ReflectRegistry& registry);
