@@ -5,4 +5,5 @@
 // Gameplay-scene controllers.
 #define LR_REFLECTED_RUN(X) \
     X(LevelManager)         \
+    X(LevelProgressManager) \
     X(Translate)

@@ -1,0 +1,64 @@
+#include "scenes/gameplay_objectives.h"
+
+#include "run/detail/level_table.h"
+#include "run/level_progress_manager.h"
+#include "scenes/scene_widgets.h"
+#include "vehicle/dashboard_display.h"
+
+namespace lr {
+
+using namespace scene;
+
+namespace {
+
+constexpr Rgba kDim{0, 0, 0, 0.6f};
+constexpr Rgba kBannerInk{0.08f, 0.09f, 0.12f, 0.85f};
+constexpr Rgba kBarBack{0, 0, 0, 0.55f};
+
+// The banner sits under the pickups' row; the objective starts this far below its
+// place on it (near the screen's middle) and this much larger.
+const Place kBannerPlace{{0, 1}, {1, 1}, {0, -690}, {-60, 150}};
+constexpr Vec2 kObjectiveStartOffset{0, -420};
+constexpr float kObjectiveStartScale = 1.6f;
+
+}  // namespace
+
+void buildGameplayObjectives(Object& sceneRoot) {
+    ConstructionScope scope;
+    Object* screen = sceneRoot.find("GameplayPanel");
+    if (!screen) screen = &makeScreen("ObjectivesScreen", 1, &sceneRoot);
+
+    Object& holder = Object::create("LevelProgressManager", &sceneRoot);
+    auto& progress = holder.addComponent<LevelProgressManager>();
+    progress.LevelObjectivesStrings = level_table::objectiveTexts();
+    progress.dashboardDisplay = sceneRoot.getComponentInChildren<DashboardDisplay>(true);
+
+    // The whole screen, so the backdrop can dim it; hidden with the banner wherever a
+    // run has no objective.
+    Object& panel = makePanel("CurrentLevelPanel", *screen, Place::fill());
+    progress.CurrentLevelPanel = &panel;
+    UiImage& bg = makeImage("CurrentObjectiveBG", panel, Place::fill(), kDim);
+    bg.raycastTarget = false;
+    progress.CurrentObjectiveBG = &bg;
+
+    Object& banner = makePanel("ObjectiveBanner", panel, kBannerPlace);
+    makeImage("Backdrop", banner, Place::fill(), kBannerInk).raycastTarget = false;
+    UiText& text = makeText("CurrentLevelObjectiveText", banner, Place{{0, 0.35f}, {1, 1}, {0, 0}, {-30, 0}}, "",
+                            50, colours::kWhite);
+    text.bestFit = true;
+    text.bestFitMinSize = 24;
+    progress.CurrentLevelObjectiveText = &text;
+    UiRect* rect = text.getComponent<UiRect>();
+    rect->anchoredPosition = kObjectiveStartOffset;
+    text.transform().setLocalScale(Vec3(kObjectiveStartScale));
+    progress.ObjectiveText = rect;
+
+    const Place barPlace{{0, 0.08f}, {1, 0.32f}, {0, 0}, {-40, 0}};
+    makeImage("CurrentLevelProgressBarBack", banner, barPlace, kBarBack).raycastTarget = false;
+    UiImage& bar = makeImage("CurrentLevelProgressBar", banner, barPlace, colours::kGreen);
+    bar.raycastTarget = false;
+    bar.setFillAmount(0);
+    progress.CurrentLevelProgressBar = &bar;
+}
+
+}  // namespace lr
