@@ -15,11 +15,11 @@ constexpr Rgba kDim{0, 0, 0, 0.6f};
 constexpr Rgba kBannerInk{0.08f, 0.09f, 0.12f, 0.85f};
 constexpr Rgba kBarBack{0, 0, 0, 0.55f};
 
-// The banner sits under the pickups' row; the objective starts this far below its
-// place on it (near the screen's middle) and this much larger.
-const Place kBannerPlace{{0, 1}, {1, 1}, {0, -690}, {-60, 150}};
-constexpr Vec2 kObjectiveStartOffset{0, -420};
-constexpr float kObjectiveStartScale = 1.6f;
+// The banner sits clear of the pickups row and the low-fuel warning; the objective
+// starts this far below its place on it (near the screen's middle) and this much larger.
+const Place kBannerPlace{{0, 1}, {1, 1}, {0, -800}, {-60, 150}};
+constexpr Vec2 kObjectiveStartOffset{0, -260};
+constexpr float kObjectiveStartScale = 1.3f;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void buildGameplayObjectives(Object& sceneRoot) {
 
     Object& banner = makePanel("ObjectiveBanner", panel, kBannerPlace);
     makeImage("Backdrop", banner, Place::fill(), kBannerInk).raycastTarget = false;
-    UiText& text = makeText("CurrentLevelObjectiveText", banner, Place{{0, 0.35f}, {1, 1}, {0, 0}, {-30, 0}}, "",
+    UiText& text = makeText("CurrentLevelObjectiveText", banner, Place{{0, 0.35f}, {1, 1}, {0, 0}, {-200, 0}}, "",
                             50, colours::kWhite);
     text.bestFit = true;
     text.bestFitMinSize = 24;
