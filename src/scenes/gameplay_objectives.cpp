@@ -11,7 +11,7 @@ using namespace scene;
 
 namespace {
 
-constexpr Rgba kDim{0, 0, 0, 0.6f};
+constexpr Rgba kDim{0, 0, 0, 0.7f};
 constexpr Rgba kBannerInk{0.08f, 0.09f, 0.12f, 0.85f};
 constexpr Rgba kBarBack{0, 0, 0, 0.55f};
 
@@ -20,6 +20,9 @@ constexpr Rgba kBarBack{0, 0, 0, 0.55f};
 const Place kBannerPlace{{0, 1}, {1, 1}, {0, -800}, {-60, 150}};
 constexpr Vec2 kObjectiveStartOffset{0, -260};
 constexpr float kObjectiveStartScale = 1.3f;
+// Behind the objective where it starts: the text's place on the banner (a little above
+// the banner's middle) moved by kObjectiveStartOffset.
+const Place kBackdropPlace{{0, 1}, {1, 1}, {0, -774 + kObjectiveStartOffset.y}, {-40, 240}};
 
 }  // namespace
 
@@ -33,11 +36,11 @@ void buildGameplayObjectives(Object& sceneRoot) {
     progress.LevelObjectivesStrings = level_table::objectiveTexts();
     progress.dashboardDisplay = sceneRoot.getComponentInChildren<DashboardDisplay>(true);
 
-    // The whole screen, so the backdrop can dim it; hidden with the banner wherever a
-    // run has no objective.
+    // The whole screen, so the backdrop can sit where the objective starts; hidden with
+    // the banner wherever a run has no objective.
     Object& panel = makePanel("CurrentLevelPanel", *screen, Place::fill());
     progress.CurrentLevelPanel = &panel;
-    UiImage& bg = makeImage("CurrentObjectiveBG", panel, Place::fill(), kDim);
+    UiImage& bg = makeImage("CurrentObjectiveBG", panel, kBackdropPlace, kDim);
     bg.raycastTarget = false;
     progress.CurrentObjectiveBG = &bg;
 
