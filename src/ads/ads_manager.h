@@ -124,8 +124,15 @@ public:
     /// Waits 1 s of real time and does nothing else.
     Routine _removeAd();
     void Enable_removeAd();
-    /// Called with rewardType when a rewarded ad opens; the grants are not wired yet.
-    void grantOpenedReward(int type);
+    /// The reward dispatch, run when a rewarded ad opens: tests rewardType against each
+    /// granted type in a fixed order, reading it again after every grant.
+    void grantOpenedReward();
+    /// The facade's double-reward offer panel, shown by the "Rwd2xPanel" switch.
+    void show2xPanel();
+    /// The run's RewardedPanel, shown or hidden by the "Rwd2xPanel" switch.
+    void Show2xPanel();
+    /// Asks for the bonus video (reward type 15).
+    void Get2xPanelReward();
 
     // Hooks.
     void awake() override;
@@ -190,6 +197,7 @@ private:
     void subscribeRewarded(const std::shared_ptr<RewardedAd>& ad);
     void subscribeAppOpen1(const std::shared_ptr<AppOpenAd>& ad);
     static void setPanel(const Weak<Object>& panel, std::string_view name, bool active);
+    void grant(int type);
 };
 
 /// Builds the facade's object (kept across scene loads) with its scene values and its

@@ -6,9 +6,11 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/attribution.h"
+#include "run/level_manager.h"
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace lr {
 
@@ -39,7 +41,7 @@ void AdsManager::LoadRewardedAd_Admob() {
 void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
     const FullScreenAd* raw = ad.get();
     ad->onOpened(this, [this] {
-        grantOpenedReward(rewardType);
+        grantOpenedReward();
         fullScreenOpened();
         Log::write("Rewarded ad full screen content opened.");
     });
@@ -57,8 +59,84 @@ void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
     ad->onPaid(this, [](const AdValue& v) { Log::info("Rewarded ad paid {} {}.", v.valueMicros, v.currencyCode); });
 }
 
-void AdsManager::grantOpenedReward(int type) {
-    Log::info("Rewarded ad opened with rewardType {}; no grant is wired for it yet", type);
+// ---- the reward dispatch ----
+
+namespace {
+
+// The order the types are tested in. A grant that moves rewardType to a type later in
+// this list is followed by that type's grant in the same dispatch.
+constexpr std::array<int, 14> kDispatchOrder{1, 2, 3, 4, 5, 6, 7, 14, 15, 16, 17, 18, 19, 20};
+
+LevelManager* runOrLog(int type) {
+    LevelManager* run = LevelManager::instance;
+    if (!run) Log::info("LevelManager is absent; reward type {} skipped", type);
+    return run;
+}
+
+// Grants of screens that are not in the build yet: the type keeps its place in the order.
+void notBuilt(int type, std::string_view grant) {
+    Log::info("Reward type {} ({}) has no receiver in this build; skipped", type, grant);
+}
+
+}  // namespace
+
+void AdsManager::grantOpenedReward() {
+    Log::info("Rewarded ad opened with rewardType {}", rewardType);
+    for (const int type : kDispatchOrder)
+        if (rewardType == type) grant(type);
+}
+
+void AdsManager::grant(int type) {
+    switch (type) {
+        case 1: notBuilt(type, "MainManager._GiveCoinsOnAd(2000)"); break;
+        case 2:
+        case 14:
+            if (LevelManager* run = runOrLog(type)) run->_Get2xReward();
+            break;
+        case 3:
+            if (LevelManager* run = runOrLog(type)) run->_LevelSkip();
+            break;
+        case 4: notBuilt(type, "MainManager.SkipLevel"); break;
+        case 5: notBuilt(type, "GarageManager._Car2UnlockWithRewarded"); break;
+        case 6: notBuilt(type, "GarageManager._Car3UnlockWithRewarded"); break;
+        case 7: notBuilt(type, "RewardPanelManager._Reward2X"); break;
+        case 15:
+            if (LevelManager* run = runOrLog(type)) run->_Get2xPanelReward();
+            break;
+        case 16: notBuilt(type, "RewardPanelManager.OnAdShown"); break;
+        // The daily-rewards component lives only beside the menu's daily panel; the
+        // gameplay scene's bonus video sets this type with none alive.
+        case 17: Log::info("DailyRewards is absent; reward type {} (advance day) skipped", type); break;
+        case 18: Log::info("DailyRewards is absent; reward type {} (double reward) skipped", type); break;
+        case 19: notBuilt(type, "FortuneWheelManager.TurnWheel"); break;
+        case 20: notBuilt(type, "FortuneWheelManager.Doubled"); break;
+        default: break;
+    }
+}
+
+// ---- the double-reward offer ----
+
+void AdsManager::show2xPanel() {
+    const std::string r = remoteSwitch(AdSwitch::Rwd2xPanel);
+    setPanel(Reward2xPanel, "Reward2xPanel", r == "1" || r.empty());
+}
+
+void AdsManager::Show2xPanel() {
+    LevelManager* run = LevelManager::instance;
+    if (!run) {
+        Log::write("LevelManager is absent; Show2xPanel does nothing");
+        return;
+    }
+    const std::string r = remoteSwitch(AdSwitch::Rwd2xPanel);
+    if (r == "0")
+        setPanel(run->RewardedPanel, "RewardedPanel", false);
+    else if (r == "1" || r.empty())
+        setPanel(run->RewardedPanel, "RewardedPanel", true);
+}
+
+void AdsManager::Get2xPanelReward() {
+    rewardType = 15;
+    ShowRewardedAd();
 }
 
 Routine AdsManager::LoadAdmobReward() {

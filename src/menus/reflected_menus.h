@@ -4,4 +4,7 @@
 
 // Menu controllers.
 #define LR_REFLECTED_MENUS(X) \
-    X(MainManager)
+    X(MainManager)            \
+    X(RewardIndex)            \
+    X(TimeCounter)            \
+    X(DisableMe)

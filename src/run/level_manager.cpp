@@ -14,6 +14,7 @@
 #include "hazards/police_car_manager.h"
 #include "hazards/tank_manager.h"
 #include "run/detail/run_text.h"
+#include "run/level_progress_manager.h"
 #include "run/translate.h"
 #include "shell/loading_manager.h"
 #include "vehicle/coins_manager.h"
@@ -122,8 +123,7 @@ void LevelManager::start() {
     if (UiText* t = destoryedCarsText.get()) t->text = "0";
     DebugModeCounter = 0;
 
-    count = Prefs::getInt("AdsWatched_RemoveAd", 0);
-    if (UiText* t = rewardPopTextRemoveAd.get()) t->text = fmt::format("{}/10", count);
+    watchVideo();
 
     if (Prefs::getInt(_CURRENTMODE) == kEndless) {
         timesPlayed = saturatingAdd(Prefs::getInt("TimesPlayed", 0), 1);
@@ -452,14 +452,17 @@ void LevelManager::disableRunManagers() {
     if (NitroManager* n = NitroManager::instance) n->setEnabled(false);
     if (CoinsManager* c = CoinsManager::instance) c->setEnabled(false);
 }
-// LevelProgressManager disabled when it exists.
-void LevelManager::disableLevelProgress() {}
+// Disabling stops the objective checks only: a clear it hosts runs on.
+void LevelManager::disableLevelProgress() {
+    if (LevelProgressManager* p = LevelProgressManager::instance) p->setEnabled(false);
+}
 // The tutorial controller's object (FTUEManager).
 void LevelManager::showTutorialObject(bool) {}
 // FTUEManager.StartFTUE: until the tutorial exists a pending tutorial starts nothing.
 void LevelManager::startTutorial() {}
-// LevelProgressManager.SetCurrentLevelObjective.
-void LevelManager::setLevelObjective() {}
+void LevelManager::setLevelObjective() {
+    if (LevelProgressManager* p = LevelProgressManager::instance) p->SetCurrentLevelObjective();
+}
 void LevelManager::returnPoliceCar() {
     if (PoliceCarManager* p = PoliceCarManager::instance) p->startRoutine(p->ReturnPoliceCar(0));
 }
@@ -558,6 +561,25 @@ LR_REFLECT(LevelManager, &LevelManager::instance,
            field("LevelFailPanel", &LevelManager::LevelFailPanel),
            field("LevelEndedPanel", &LevelManager::LevelEndedPanel),
            field("FirstTimeTutorialCampaign", &LevelManager::FirstTimeTutorialCampaign),
+           field("totalamount", &LevelManager::totalamount),
+           field("i", &LevelManager::i),
+           field("storeAddress", &LevelManager::storeAddress),
+           field("CongratulationsPopUp", &LevelManager::CongratulationsPopUp),
+           field("RewardCoinsText", &LevelManager::RewardCoinsText),
+           field("DoubleGoldButton", &LevelManager::DoubleGoldButton),
+           field("RewardedPanel", &LevelManager::RewardedPanel),
+           field("TotalRewardGot", &LevelManager::TotalRewardGot),
+           field("TwoXRewardPanel", &LevelManager::TwoXRewardPanel),
+           field("TwoXRewardPanelCongo", &LevelManager::TwoXRewardPanelCongo),
+           field("TwoXRewardPanelCongoText", &LevelManager::TwoXRewardPanelCongoText),
+           field("nextButton", &LevelManager::nextButton),
+           field("failureReason", &LevelManager::failureReason),
+           field("skipLevelButton", &LevelManager::skipLevelButton),
+           field("FailedPopUp", &LevelManager::FailedPopUp),
+           field("TotalCoins", &LevelManager::TotalCoins),
+           field("EndlessScoreTextBest", &LevelManager::EndlessScoreTextBest),
+           field("EndlessScoreTextCurrent", &LevelManager::EndlessScoreTextCurrent),
+           field("congratulationPanelRemoveAd", &LevelManager::congratulationPanelRemoveAd),
            op("SetLevel", &LevelManager::SetLevel),
            op("DisableLoadingPanel", &LevelManager::DisableLoadingPanel),
            op("EnableCountDownPanel", &LevelManager::EnableCountDownPanel),
@@ -572,6 +594,26 @@ LR_REFLECT(LevelManager, &LevelManager::instance,
            op("GiveCoins", &LevelManager::GiveCoins),
            op("RefreshEveryPlayerStat", &LevelManager::RefreshEveryPlayerStat),
            op("SetAllRoadsTranslate", &LevelManager::SetAllRoadsTranslate),
-           op("DebugMode", &LevelManager::DebugMode));
+           op("DebugMode", &LevelManager::DebugMode),
+           routine("LevelClear", &LevelManager::LevelClear),
+           op("UnlockNextLevel", &LevelManager::UnlockNextLevel),
+           op("LevelFailed", &LevelManager::LevelFailed),
+           op("GameOver", &LevelManager::GameOver),
+           op("NextLevel", &LevelManager::NextLevel),
+           op("LevelSkip", &LevelManager::LevelSkip),
+           op("_LevelSkip", &LevelManager::_LevelSkip),
+           op("Get2xReward", &LevelManager::Get2xReward),
+           op("_Get2xReward", &LevelManager::_Get2xReward),
+           op("Get2xPanelReward", &LevelManager::Get2xPanelReward),
+           op("_Get2xPanelReward", &LevelManager::_Get2xPanelReward),
+           op("_skip2xPanel", &LevelManager::_skip2xPanel),
+           op("_removeAd", &LevelManager::_removeAd),
+           op("OnAdShown2XReward", &LevelManager::OnAdShown2XReward),
+           op("watchVideo", &LevelManager::watchVideo),
+           op("OnAdShown_RemoveAd", &LevelManager::OnAdShown_RemoveAd),
+           op("btn_RateUsLink", &LevelManager::btn_RateUsLink),
+           routine("shakeDoubleReward", &LevelManager::shakeDoubleReward),
+           routine("LoadNextLevel", &LevelManager::LoadNextLevel),
+           routine("GameOverRoutine", &LevelManager::GameOverRoutine));
 
 }  // namespace lr

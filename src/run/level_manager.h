@@ -99,6 +99,31 @@ public:
     Weak<Object> LevelEndedPanel;
     Weak<Object> FirstTimeTutorialCampaign;
 
+    // ---- The run's ends and their rewards (level_manager_end.cpp) ----
+    /// Coins paid by the last clear (10c + 500 once it is paid); a doubling pays it again.
+    int totalamount = 0;
+    /// Shakes of the double-coins button in this scene, 0..100.
+    int i = 0;
+    /// Scene value: the platform store's address; the rate link adds the app's page to it.
+    std::string storeAddress = "https://play.google.com";
+    Weak<Object> CongratulationsPopUp;
+    Weak<UiText> RewardCoinsText;
+    /// Carries a UiRect: its anchored position shakes every 2 s of real time.
+    Weak<Object> DoubleGoldButton;
+    Weak<Object> RewardedPanel;
+    Weak<UiText> TotalRewardGot;
+    Weak<Object> TwoXRewardPanel;
+    Weak<Object> TwoXRewardPanelCongo;
+    Weak<UiText> TwoXRewardPanelCongoText;
+    Weak<Object> nextButton;
+    Weak<UiText> failureReason;
+    Weak<Object> skipLevelButton;
+    Weak<Object> FailedPopUp;
+    Weak<UiText> TotalCoins;
+    Weak<UiText> EndlessScoreTextBest;
+    Weak<UiText> EndlessScoreTextCurrent;
+    Weak<Object> congratulationPanelRemoveAd;
+
     // ---- Operations ----
     /// Reads the level and reports the start (runs at entry).
     void SetLevel();
@@ -127,6 +152,47 @@ public:
     /// The hidden button: the developer panel opens at the 21st tap and stays.
     void DebugMode();
 
+    // ---- The run's ends (level_manager_end.cpp) ----
+    /// The level clear: freezes the run at once, pays after 4 s of real time. Host it on
+    /// LevelProgressManager (its own disabling of that behaviour does not stop it); the
+    /// caller tests isLevelCleared first, so a second clear never starts.
+    [[nodiscard]] Routine LevelClear();
+    /// Starts LevelClear on LevelProgressManager, or on this controller when there is none.
+    void startLevelClear();
+    /// "UnlockedLevels" + 1 when this level is the frontier; no cap at 40.
+    void UnlockNextLevel();
+    /// The fuel ran out in a campaign level; after a clear it only freezes the world.
+    void LevelFailed();
+    /// The fuel ran out in an endless run.
+    void GameOver();
+    /// Loads the loading scene's next-level route; after level 40 "CurrentLevel" is 1.
+    void NextLevel();
+    /// Asks for the skip video (reward type 3).
+    void LevelSkip();
+    /// The skip video was watched: the next level loads through the skip route.
+    void _LevelSkip();
+    /// Asks for the doubling video (reward type 14).
+    void Get2xReward();
+    /// The doubling video was watched: totalamount is paid once more.
+    void _Get2xReward();
+    /// Asks for the bonus video (reward type 15).
+    void Get2xPanelReward();
+    /// The bonus video was watched: RewardIndex's choice x 200 goes to "Coins".
+    void _Get2xPanelReward();
+    void _skip2xPanel();
+    void _removeAd();
+    void OnAdShown2XReward();
+    /// Re-reads the remove-ad video count and rewrites its text.
+    void watchVideo();
+    /// Counts one remove-ad video; the tenth removes the ads.
+    void OnAdShown_RemoveAd();
+    /// Opens this app's page in the platform store.
+    void btn_RateUsLink();
+    /// Shakes DoubleGoldButton every 2 s of real time, at most 100 times in a scene.
+    Routine shakeDoubleReward();
+    Routine LoadNextLevel();
+    Routine GameOverRoutine();
+
     void awake() override;
     void start() override;
     void update() override;
@@ -143,6 +209,10 @@ private:
     float tutorialTimeScale() const;
     bool endlessMode() const;
     void freezeRun();
+    void freezeWorld();
+    void askEndScreenAds(int placement);
+    void refreshRemoveAdText();
+    std::string failureText() const;
     void setGameplayPanelLive(bool on);
     void refreshDeveloperPanel();
 

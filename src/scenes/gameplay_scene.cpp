@@ -1,6 +1,10 @@
 // The gameplay scene: the road of five lanes seen from above and behind, the player's
 // car, traffic, the camera, and the run's screens (loading cover, objective intro,
 // count-down, in-run panel, pause, developer panel, end-screen shells).
+#include "ads/ads_manager.h"
+#include "menus/disable_me.h"
+#include "menus/reward_index.h"
+#include "menus/time_counter.h"
 #include "platform/core/engine.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
@@ -174,19 +178,150 @@ void makePausePanel(Object& parent, LevelManager& level) {
                     &LevelManager::Home, level);
 }
 
-void makeEndShells(Object& parent, LevelManager& level) {
-    auto shell = [&](const char* name, const char* title) -> Object& {
-        Object& p = makePanel(name, parent, Place::fill(), false);
-        makeImage("Shade", p, Place::fill(), Rgba{0, 0, 0, 0.72f});
-        makeText("Title", p, Place::centre({0, 500}, {900, 180}), title, 110, colours::kWhite);
-        return p;
-    };
-    level.LevelClearPanel = &shell("LevelClearPanel", "LEVEL CLEAR");
-    Object& fail = shell("LevelFailPanel", "OUT OF FUEL");
+Object& makeEndShell(Object& parent, const char* name, const char* title, bool shade = true) {
+    Object& p = makePanel(name, parent, Place::fill(), false);
+    if (shade) makeImage("Shade", p, Place::fill(), Rgba{0, 0, 0, 0.72f});
+    makeText("Title", p, Place::centre({0, 500}, {900, 180}), title, 110, colours::kWhite);
+    return p;
+}
+
+// Restart and home sit at the foot of every end screen.
+void makeLeaveButtons(Object& panel, LevelManager& level, float y) {
+    makePlainButton("RestartButton", panel, Place::centre({-230, y}, {400, 150}), "RESTART", colours::kAmber,
+                    &LevelManager::Restart, level);
+    makePlainButton("HomeButton", panel, Place::centre({230, y}, {400, 150}), "HOME", colours::kRed,
+                    &LevelManager::Home, level);
+}
+
+// The bonus offer after a clear: a multiplier picker, a claim button that shows the
+// coins chosen, a skip, and a 5 s countdown beside them.
+void makeBonusOffer(Object& clear, LevelManager& level) {
+    Object& offer = makePanel("TwoXRewardPanel", clear, Place::fill(), false);
+    level.TwoXRewardPanel = &offer;
+    makeImage("Shade", offer, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    makeText("OfferTitle", offer, Place::centre({0, 420}, {900, 140}), "BONUS COINS", 100, colours::kAmber);
+    auto& picker = offer.addComponent<RewardIndex>();
+    RewardIndex* pick = &picker;
+    const struct {
+        const char* name;
+        const char* label;
+        float x;
+        void (RewardIndex::*choose)();
+    } positions[] = {{"PickX2", "x2", -280, &RewardIndex::Index2},
+                     {"PickX3", "x3", 0, &RewardIndex::Index3},
+                     {"PickX4", "x4", 280, &RewardIndex::Index4}};
+    for (const auto& p : positions)
+        makeButton(p.name, offer, Place::centre({p.x, 200}, {240, 150}), p.label, colours::kSky,
+                   [pick, f = p.choose] { (pick->*f)(); }, &picker);
+    picker.RewardText2 = &makeText("RewardText2", offer, Place::centre({0, 40}, {800, 100}), "COINS 0", 70,
+                                   colours::kWhite);
+    UiButton& claim = makePlainButton("ClaimButton", offer, Place::centre({0, -120}, {700, 160}), "GET REWARD    0",
+                                      colours::kGreen, &LevelManager::Get2xPanelReward, level);
+    if (Object* label = claim.gameObject().find("Label")) picker.RewardText = label->getComponent<UiText>();
+    LevelManager* lm = &level;
+    const Weak<Object> self = &offer;
+    makeButton("SkipButton", offer, Place::centre({0, -320}, {500, 130}), "NO THANKS", colours::kRed,
+               [lm, self] {
+                   if (Object* o = self.get()) o->setActive(false);
+                   lm->_skip2xPanel();
+               },
+               &level);
+    auto& counter = offer.addComponent<TimeCounter>();
+    counter.timerText = &makeText("TimerText", offer, Place::centre({360, 420}, {140, 140}), "5", 90,
+                                  colours::kWhite);
+
+    Object& congo = makePanel("TwoXRewardPanelCongo", clear, Place::fill(), false);
+    level.TwoXRewardPanelCongo = &congo;
+    makeImage("Shade", congo, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    level.TwoXRewardPanelCongoText =
+        &makeText("TwoXRewardPanelCongoText", congo, Place::centre({0, 100}, {900, 140}), "", 70, colours::kAmber);
+    auto& closer = congo.addComponent<DisableMe>();
+    closer.panel = &congo;
+    closer.time = 3;
+}
+
+void makeClearPanel(Object& parent, LevelManager& level) {
+    Object& clear = makeEndShell(parent, "LevelClearPanel", "LEVEL CLEAR");
+    level.LevelClearPanel = &clear;
+    makeText("RewardCoinsLabel", clear, Place::centre({0, 300}, {800, 90}), "COINS", 60, colours::kWhite);
+    level.RewardCoinsText =
+        &makeText("RewardCoinsText", clear, Place::centre({0, 190}, {800, 130}), "0", 110, colours::kAmber);
+    level.DoubleGoldButton = &makePlainButton("DoubleGoldButton", clear, Place::centre({0, 10}, {600, 160}),
+                                              "2X COINS", colours::kGreen, &LevelManager::Get2xReward, level)
+                                  .gameObject();
+    level.nextButton = &makePlainButton("nextButton", clear, Place::centre({0, -180}, {600, 160}), "NEXT",
+                                        colours::kSky, &LevelManager::NextLevel, level)
+                            .gameObject();
+    makeLeaveButtons(clear, level, -370);
+    makePlainButton("RateButton", clear, Place::centre({0, -550}, {400, 120}), "RATE US", colours::kPanel,
+                    &LevelManager::btn_RateUsLink, level);
+
+    Object& rewarded = makePanel("RewardedPanel", clear, Place::fill(), false);
+    level.RewardedPanel = &rewarded;
+    makeImage("Shade", rewarded, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    level.TotalRewardGot =
+        &makeText("TotalRewardGot", rewarded, Place::centre({0, 100}, {900, 140}), "", 70, colours::kAmber);
+    const Weak<Object> shown = &rewarded;
+    makeButton("RewardedOkButton", rewarded, Place::centre({0, -120}, {400, 150}), "OK", colours::kGreen,
+               [shown] {
+                   if (Object* o = shown.get()) o->setActive(false);
+               },
+               &level);
+
+    makeBonusOffer(clear, level);
+
+    Object& popup = makePanel("CongratulationsPopUp", clear, Place::fill(), false);
+    level.CongratulationsPopUp = &popup;
+    makeImage("Backdrop", popup, Place::centre({0, 0}, {900, 400}), colours::kInk);
+    makeText("CongratulationsText", popup, Place::centre({0, 0}, {880, 200}), "CONGRATULATIONS!", 90,
+             colours::kAmber);
+}
+
+void makeFailPanel(Object& parent, LevelManager& level) {
+    Object& fail = makeEndShell(parent, "LevelFailPanel", "OUT OF FUEL");
     level.LevelFailPanel = &fail;
+    level.failureReason =
+        &makeText("failureReason", fail, Place::centre({0, 250}, {950, 200}), "", 56, colours::kWhite);
+    level.skipLevelButton = &makePlainButton("skipLevelButton", fail, Place::centre({0, 0}, {600, 160}),
+                                             "SKIP LEVEL", colours::kGreen, &LevelManager::LevelSkip, level)
+                                 .gameObject();
+    makeLeaveButtons(fail, level, -200);
+}
+
+// The gameplay scene's remove-ads offer, handed to the ad facade that opens it; each
+// press counts one video towards the ten that remove the ads.
+void makeRemoveAdPanels(Object& parent, LevelManager& level) {
+    Object& offer = makePanel("RemoveAdPanel", parent, Place::fill(), false);
+    makeImage("Shade", offer, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    makeText("RemoveAdTitle", offer, Place::centre({0, 300}, {900, 140}), "REMOVE ADS", 100, colours::kAmber);
+    makeText("RemoveAdHint", offer, Place::centre({0, 170}, {900, 100}), "Watch 10 videos", 60, colours::kWhite);
     level.rewardPopTextRemoveAd =
-        &makeText("RewardPopTextRemoveAd", fail, Place::centre({0, -500}, {400, 90}), "0/10", 60, colours::kAmber);
-    Object& ended = shell("LevelEndedPanel", "GAME OVER");
+        &makeText("RewardPopTextRemoveAd", offer, Place::centre({0, 40}, {400, 90}), "0/10", 60, colours::kAmber);
+    makePlainButton("WatchVideoButton", offer, Place::centre({0, -120}, {600, 160}), "WATCH VIDEO", colours::kGreen,
+                    &LevelManager::OnAdShown_RemoveAd, level);
+    const Weak<Object> self = &offer;
+    makeButton("RemoveAdCloseButton", offer, Place::centre({0, -320}, {400, 130}), "CLOSE", colours::kRed,
+               [self] {
+                   if (Object* o = self.get()) o->setActive(false);
+               },
+               &level);
+    if (AdsManager* ads = AdsManager::Instance) ads->removeAdPanel_GamePlay = &offer;
+
+    Object& done = makeEndShell(parent, "congratulationPanelRemoveAd", "ADS REMOVED!");
+    level.congratulationPanelRemoveAd = &done;
+    const Weak<Object> doneSelf = &done;
+    makeButton("RemoveAdDoneButton", done, Place::centre({0, -120}, {400, 150}), "OK", colours::kGreen,
+               [doneSelf] {
+                   if (Object* o = doneSelf.get()) o->setActive(false);
+               },
+               &level);
+}
+
+void makeEndShells(Object& parent, LevelManager& level) {
+    makeClearPanel(parent, level);
+    makeFailPanel(parent, level);
+
+    Object& ended = makeEndShell(parent, "LevelEndedPanel", "GAME OVER");
     level.LevelEndedPanel = &ended;
     level.scoreText.emplace_back(&makeText("ScoreText", ended, Place::centre({0, 200}, {800, 110}), "0", 80,
                                            colours::kAmber));
@@ -194,7 +329,20 @@ void makeEndShells(Object& parent, LevelManager& level) {
                                               70, colours::kWhite));
     level.coinsText.emplace_back(&makeText("CoinsText", ended, Place::centre({0, -80}, {800, 110}), "0", 70,
                                            colours::kAmber));
-    level.FirstTimeTutorialCampaign = &shell("FirstTimeTutorialCampaign", "WELL DONE");
+    level.EndlessScoreTextBest = &makeText("EndlessScoreTextBest", ended, Place::centre({0, 380}, {900, 90}),
+                                           "Best Score: 0", 60, colours::kWhite);
+    level.EndlessScoreTextCurrent = &makeText("EndlessScoreTextCurrent", ended,
+                                              Place::centre({0, 300}, {900, 90}), "Current Score: 0", 60,
+                                              colours::kWhite);
+    level.TotalCoins =
+        &makeText("TotalCoins", ended, Place::centre({0, -200}, {800, 100}), "0", 64, colours::kAmber);
+    makeLeaveButtons(ended, level, -400);
+
+    Object& popup = makeEndShell(parent, "FailedPopUp", "GAME OVER", false);
+    level.FailedPopUp = &popup;
+
+    level.FirstTimeTutorialCampaign = &makeEndShell(parent, "FirstTimeTutorialCampaign", "WELL DONE");
+    makeRemoveAdPanels(parent, level);
 }
 
 void makeGameplayPanel(Object& root, LevelManager& level, bool endless) {
@@ -241,6 +389,7 @@ void buildGameplayScene() {
     Object& root = Object::create("Gameplay");
     auto& level = root.addComponent<LevelManager>();
     level.respawnTime = 2;
+    level.storeAddress = "https://play.google.com";
     const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;
 
     // World.
