@@ -198,20 +198,20 @@ float LevelProgressManager::distanceKm() const {
     return record ? record->distance() : 0.f;
 }
 
-// ---- Seams to the run's end and to the ramps ---------------------------------------------------
+// ---- The run's end and the ramps -----------------------------------------------------------------
 
-// The clear is hosted here, so a later disable of this behaviour does not stop it; it
-// marks the level cleared at once, which keeps later steps from starting another.
+// Hosted here, so the clear outlives the disabling of this behaviour that its own second
+// step does; it marks the level cleared at once, so later steps start no other.
 void LevelProgressManager::startLevelClear() {
     LevelManager* run = LevelManager::instance;
     if (!run || run->isLevelCleared) return;
-    // LevelManager.LevelClear, once the run's end is in the build.
-    run->isLevelCleared = true;
-    Log::write("LevelClear requested");
+    startRoutine(run->LevelClear());
 }
 
-// LevelManager.nextButton, once the run's end screens carry it.
-void LevelProgressManager::hideNextButton() { Log::write("LevelProgressManager: no objective, next button hidden"); }
+void LevelProgressManager::hideNextButton() {
+    if (LevelManager* run = LevelManager::instance)
+        if (Object* next = run->nextButton.get()) next->setActive(false);
+}
 
 // RampsManager.SendRamp, once ramps exist.
 void LevelProgressManager::sendRamp() { Log::write("SendRamp requested"); }

@@ -43,13 +43,6 @@ void buildGameplayWithObjectives() {
     Object::create("EntryStandIn", root).addComponent<EntryStandIn>();
 }
 
-std::size_t clearsStarted() {
-    std::size_t n = 0;
-    for (const std::string& line : Log::lastLines(Log::count()))
-        if (line == "LevelClear requested") ++n;
-    return n;
-}
-
 class ObjectivesTest : public FlowTest {
 public:  // the case tables below call the helpers
     ObjectivesTest() {
@@ -73,6 +66,13 @@ public:  // the case tables below call the helpers
         ASSERT_TRUE(Log::contains("Start Game Called"));
     }
     bool cleared() { return run().isLevelCleared; }
+    /// After a clear: true if no second clear starts within these frames (each clear
+    /// stores the level it cleared).
+    bool noSecondClear(int framesToWatch) {
+        Prefs::setInt("levelWiseIndex", -1);
+        frames(framesToWatch);
+        return Prefs::getInt("levelWiseIndex", -1) == -1;
+    }
     /// Frames until the level is cleared; false if `limit` frames pass first.
     bool framesUntilCleared(int limit) {
         for (int i = 0; i < limit && !cleared(); ++i) frames(1);
@@ -189,7 +189,7 @@ TEST_F(ObjectivesTest, ASavedLevelAbove40ShowsNoObjectiveAndChecksNothing) {
     EXPECT_FALSE(bannerShown(p));
     EXPECT_FALSE(p.checkPorgress);
     EXPECT_EQ(live(p.CurrentLevelObjectiveText).text, "");
-    EXPECT_TRUE(Log::contains("next button hidden"));
+    EXPECT_FALSE(live(run().nextButton).activeSelf());
     EXPECT_EQ(p.objectiveTextOf(41), level_table::fallbackText()) << "the failure line's text";
     startPlay();
     run().timeTookFloat = 10000;
@@ -307,11 +307,11 @@ TEST_F(ObjectivesTest, EachKindOfObjectiveStartsTheClearOnce) {
         if (c.afterStart) startPlay();
         else frames(5);
         EXPECT_FALSE(cleared());
-        const std::size_t before = clearsStarted();
         c.meet(*this);
         EXPECT_TRUE(framesUntilCleared(20));
-        frames(20);
-        EXPECT_EQ(clearsStarted() - before, 1u);
+        EXPECT_EQ(Prefs::getInt("levelWiseIndex", -1), c.level);
+        EXPECT_TRUE(live(run().LevelClearPanel).activeInHierarchy());
+        EXPECT_TRUE(noSecondClear(20));
         if (c.level == 5) {
             EXPECT_TRUE(p.coinCollected) << "coins do not matter to this objective";
         }
@@ -379,8 +379,7 @@ TEST_F(ObjectivesTest, TheNitroBarFillsWhenTheBoostEndsAndTheClearFollowsShortly
     const double metAt = Time::unscaledTime();
     ASSERT_TRUE(framesUntilCleared(30));
     EXPECT_NEAR(Time::unscaledTime() - metAt, 0.1, 0.034);
-    frames(20);
-    EXPECT_EQ(clearsStarted(), 1u) << "one clear, however many waits were started";
+    EXPECT_TRUE(noSecondClear(20)) << "one clear, however many waits were started";
 }
 
 TEST_F(ObjectivesTest, TwoNitrosOnLevelTwelveShowHalfAfterTheFirst) {
