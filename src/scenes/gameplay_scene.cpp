@@ -15,6 +15,7 @@
 #include "run/translate.h"
 #include "presentation/animation_manager.h"
 #include "scenes/gameplay_hazards.h"
+#include "scenes/gameplay_objectives.h"
 #include "scenes/gameplay_pickups.h"
 #include "scenes/gameplay_police.h"
 #include "scenes/scene_widgets.h"
@@ -458,6 +459,7 @@ void buildGameplayScene() {
     buildGameplayPickups(root);
     buildGameplayHazards(root);
     buildGameplayPolice(root);
+    buildGameplayObjectives(root);
 }
 
 }  // namespace lr

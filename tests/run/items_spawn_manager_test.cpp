@@ -141,7 +141,9 @@ protected:
         Prefs::setInt("dailyon", 1);
         Prefs::setInt("FirstTime", 2);
         Prefs::setInt("CurrentMode", 2);
-        Prefs::setInt("CurrentLevel", 5);
+        // A long drive with no tank of its own, so neither a clear nor the level's
+        // permanent tank cuts into the schedule.
+        Prefs::setInt("CurrentLevel", 37);
         LevelManager::isrestart = false;
     }
     void enterAndStart() {
