@@ -182,7 +182,7 @@ void makePausePanel(Object& parent, LevelManager& level) {
 Object& makeEndShell(Object& parent, const char* name, const char* title, bool shade = true) {
     Object& p = makePanel(name, parent, Place::fill(), false);
     if (shade) makeImage("Shade", p, Place::fill(), Rgba{0, 0, 0, 0.72f});
-    makeText("Title", p, Place::centre({0, 500}, {900, 180}), title, 110, colours::kWhite);
+    makeText("Title", p, Place::centre({0, 640}, {900, 180}), title, 110, colours::kWhite);
     return p;
 }
 
@@ -244,17 +244,18 @@ void makeBonusOffer(Object& clear, LevelManager& level) {
 void makeClearPanel(Object& parent, LevelManager& level) {
     Object& clear = makeEndShell(parent, "LevelClearPanel", "LEVEL CLEAR");
     level.LevelClearPanel = &clear;
-    makeText("RewardCoinsLabel", clear, Place::centre({0, 300}, {800, 90}), "COINS", 60, colours::kWhite);
+    makeText("RewardCoinsLabel", clear, Place::centre({0, 470}, {800, 90}), "COINS", 60, colours::kWhite);
     level.RewardCoinsText =
-        &makeText("RewardCoinsText", clear, Place::centre({0, 190}, {800, 130}), "0", 110, colours::kAmber);
-    level.DoubleGoldButton = &makePlainButton("DoubleGoldButton", clear, Place::centre({0, 10}, {600, 160}),
+        &makeText("RewardCoinsText", clear, Place::centre({0, 360}, {800, 130}), "0", 110, colours::kAmber);
+    level.DoubleGoldButton = &makePlainButton("DoubleGoldButton", clear, Place::centre({0, 190}, {600, 160}),
                                               "2X COINS", colours::kGreen, &LevelManager::Get2xReward, level)
                                   .gameObject();
-    level.nextButton = &makePlainButton("nextButton", clear, Place::centre({0, -180}, {600, 160}), "NEXT",
+    level.nextButton = &makePlainButton("nextButton", clear, Place::centre({0, 20}, {600, 160}), "NEXT",
                                         colours::kSky, &LevelManager::NextLevel, level)
                             .gameObject();
-    makeLeaveButtons(clear, level, -370);
-    makePlainButton("RateButton", clear, Place::centre({0, -550}, {400, 120}), "RATE US", colours::kPanel,
+    // Everything stays above the large banner, which takes the foot of the screen here.
+    makeLeaveButtons(clear, level, -140);
+    makePlainButton("RateButton", clear, Place::centre({0, -270}, {400, 100}), "RATE US", colours::kPanel,
                     &LevelManager::btn_RateUsLink, level);
 
     Object& rewarded = makePanel("RewardedPanel", clear, Place::fill(), false);
@@ -324,20 +325,20 @@ void makeEndShells(Object& parent, LevelManager& level) {
 
     Object& ended = makeEndShell(parent, "LevelEndedPanel", "GAME OVER");
     level.LevelEndedPanel = &ended;
-    level.scoreText.emplace_back(&makeText("ScoreText", ended, Place::centre({0, 200}, {800, 110}), "0", 80,
+    level.scoreText.emplace_back(&makeText("ScoreText", ended, Place::centre({0, 330}, {800, 110}), "0", 80,
                                            colours::kAmber));
-    level.distanceText.emplace_back(&makeText("DistanceText", ended, Place::centre({0, 60}, {800, 110}), "0.00KM",
+    level.distanceText.emplace_back(&makeText("DistanceText", ended, Place::centre({0, 190}, {800, 110}), "0.00KM",
                                               70, colours::kWhite));
-    level.coinsText.emplace_back(&makeText("CoinsText", ended, Place::centre({0, -80}, {800, 110}), "0", 70,
+    level.coinsText.emplace_back(&makeText("CoinsText", ended, Place::centre({0, 50}, {800, 110}), "0", 70,
                                            colours::kAmber));
-    level.EndlessScoreTextBest = &makeText("EndlessScoreTextBest", ended, Place::centre({0, 380}, {900, 90}),
+    level.EndlessScoreTextBest = &makeText("EndlessScoreTextBest", ended, Place::centre({0, 510}, {900, 90}),
                                            "Best Score: 0", 60, colours::kWhite);
     level.EndlessScoreTextCurrent = &makeText("EndlessScoreTextCurrent", ended,
-                                              Place::centre({0, 300}, {900, 90}), "Current Score: 0", 60,
+                                              Place::centre({0, 430}, {900, 90}), "Current Score: 0", 60,
                                               colours::kWhite);
     level.TotalCoins =
-        &makeText("TotalCoins", ended, Place::centre({0, -200}, {800, 100}), "0", 64, colours::kAmber);
-    makeLeaveButtons(ended, level, -400);
+        &makeText("TotalCoins", ended, Place::centre({0, -70}, {800, 100}), "0", 64, colours::kAmber);
+    makeLeaveButtons(ended, level, -230);
 
     Object& popup = makeEndShell(parent, "FailedPopUp", "GAME OVER", false);
     level.FailedPopUp = &popup;
