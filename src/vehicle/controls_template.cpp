@@ -17,8 +17,9 @@ namespace {
 // Big enough for a thumb on a phone held in one hand: about a third of the width.
 constexpr float kLaneButtonSize = 380.f;
 constexpr float kLaneButtonMargin = 40.f;
-constexpr Rgba kLaneButtonColour{1, 1, 1, 0.35f};
-constexpr Rgba kLabelColour{1, 1, 1, 0.7f};
+// Light enough that the car shows through when it drives in an outer lane.
+constexpr Rgba kLaneButtonColour{1, 1, 1, 0.16f};
+constexpr Rgba kLabelColour{1, 1, 1, 0.55f};
 
 UiImage& makeLaneButton(const char* name, Object& parent, bool right, const std::string& sprite,
                         ControllerManager& controls) {

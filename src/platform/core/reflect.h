@@ -520,7 +520,8 @@ void ReflectRegistry::addImpl(std::string name, std::function<void*()> inst, M&&
     ReflectClass c;
     c.name = std::move(name);
     c.instance = std::move(inst);
-    detail::MemberAdder<C> adder{c};
+    // A class may list no members yet (its operations arrive later): no warning then.
+    [[maybe_unused]] detail::MemberAdder<C> adder{c};
     (adder(members), ...);
     add(std::move(c));
 }

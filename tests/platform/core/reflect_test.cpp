@@ -170,3 +170,26 @@ TEST_F(ReflectTest, PathsResolveSameNamedSiblingsAndPersistentRoots) {
 
 }  // namespace
 }  // namespace lr::test
+
+namespace lr {
+namespace {
+
+struct Bare : Component {
+    static inline Bare* instance = nullptr;
+};
+
+}  // namespace
+
+// A controller whose members arrive later still registers, with no members.
+LR_REFLECT(Bare, &Bare::instance);
+
+namespace {
+
+TEST(ReflectEmptyClassTest, RegistersWithNoMembers) {
+    ReflectRegistry r;
+    reflectClass_Bare(r);
+    EXPECT_NE(r.find("Bare"), nullptr);
+}
+
+}  // namespace
+}  // namespace lr
