@@ -1,5 +1,6 @@
 #include "platform/core/engine.h"
 #include "scenes/app_services.h"
+#include "scenes/loading_bar_widget.h"
 #include "scenes/scene_widgets.h"
 #include "shell/splash_screen.h"
 
@@ -20,6 +21,8 @@ Object& buildSplashImage() {
                   Place::at({0.2f + 0.2f * static_cast<float>(i), 0.5f}, {0, 0}, {14, 160}), colours::kWhite);
     makeText("Title", screen, Place::centre({0, 300}, {1000, 260}), "Lane Rush", 190, colours::kWhite);
     makeText("Tagline", screen, Place::centre({0, 130}, {1000, 90}), "five lanes, one road", 58, colours::kAmber);
+    // Starts filling when the controller shows the image; the splash ends before 80 %.
+    buildLoadingBar(screen);
     return screen;
 }
 }  // namespace

@@ -6,4 +6,7 @@
 #define LR_REFLECTED_SHELL(X) \
     X(SplashScreen)           \
     X(LoadingManager)         \
-    X(SoundManager)
+    X(SoundManager)           \
+    X(LoadingBar)             \
+    X(FakeLoadingPanel)       \
+    X(OnEnableKillThis)
