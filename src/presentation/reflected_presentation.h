@@ -7,4 +7,5 @@
     X(AnimationManager)              \
     X(LeftRightMove)                 \
     X(LeftRightScale)                \
-    X(RotateAround)
+    X(RotateAround)                  \
+    X(DayAndNightCycle)

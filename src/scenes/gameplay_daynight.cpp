@@ -1,0 +1,34 @@
+#include "scenes/gameplay_daynight.h"
+
+#include "platform/render/render.h"
+#include "presentation/day_and_night_cycle.h"
+#include "scenes/scene_widgets.h"
+
+namespace lr {
+
+void buildGameplayDayNight(Object& sceneRoot) {
+    Object& o = Object::create("DayAndNightCycle", &sceneRoot);
+    auto& cycle = o.addComponent<DayAndNightCycle>();
+    Light* sun = sceneRoot.getComponentInChildren<Light>(true);
+    if (sun) {
+        if (!sun->getComponent<DirectionalLightRT>()) sun->gameObject().addComponent<DirectionalLightRT>();
+        cycle.DirectionalLight = Weak<Light>(sun);
+    }
+    Camera* cam = sceneRoot.getComponentInChildren<Camera>(true);
+    cycle.Maincolor = Weak<Camera>(cam);
+
+    // Day matches the scene's starting look, so the first change is the first dusk.
+    cycle.DayDirectionalLightcolor = sun ? sun->color : Rgba{1, 1, 1, 1};
+    cycle.DayFogColor = cam ? cam->backgroundColor : scene::colours::kGrass;
+    cycle.DayAmbientColor = {0.5f, 0.5f, 0.5f, 1};
+    cycle.NightDirectionalLightcolor = {0.36f, 0.42f, 0.70f, 1};
+    cycle.NightFogColor = {0.05f, 0.09f, 0.14f, 1};
+    cycle.NightAmbientColor = {0.16f, 0.18f, 0.28f, 1};
+    // Fog and ambient are process-wide: a run left at night must not leave the next one dark.
+    RenderSettings::fogColor = cycle.DayFogColor;
+    RenderSettings::ambientLight = cycle.DayAmbientColor;
+    cycle.currentCycle = 2;
+    cycle.cycleTime = DayAndNightCycle::kDaySeconds;
+}
+
+}  // namespace lr
