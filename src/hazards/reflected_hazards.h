@@ -24,3 +24,14 @@
     X(PoliceCarManager)          \
     X(PoliceCar)                 \
     X(BackCollision)
+
+// Trains, bear traps, oil patches and ramps.
+#define LR_REFLECTED_TRAINS(X) \
+    X(TrainManager)              \
+    X(Train)                     \
+    X(BearTrapManager)           \
+    X(BearTrap)                  \
+    X(OilTrapManager)            \
+    X(OilTrap)                   \
+    X(RampsManager)              \
+    X(Ramp)

@@ -7,6 +7,8 @@
 #include "run/level_manager.h"
 
 #include "hazards/police_car_manager.h"
+#include "hazards/ramps_manager.h"
+#include "hazards/train_manager.h"
 
 #include <array>
 #include <cmath>
@@ -98,10 +100,12 @@ void ItemsSpawnManager::onDestroy() { unpublishInstance(instance, this); }
 
 // HeliManager.ShowHeliCopter, once the helicopter exists.
 void ItemsSpawnManager::sendHeli() { Log::write("ItemsSpawnManager: helicopter due (no HeliManager yet)"); }
-// TrainManager.SendTrain, once trains exist.
-void ItemsSpawnManager::sendTrain() { Log::write("ItemsSpawnManager: train due (no TrainManager yet)"); }
-// RampsManager.SendRamp, once ramps exist.
-void ItemsSpawnManager::sendRamp() { Log::write("ItemsSpawnManager: ramp due (no RampsManager yet)"); }
+void ItemsSpawnManager::sendTrain() {
+    if (TrainManager* trains = TrainManager::instance) trains->SendTrain();
+}
+void ItemsSpawnManager::sendRamp() {
+    if (RampsManager* ramps = RampsManager::instance) ramps->SendRamp();
+}
 
 void ItemsSpawnManager::sendTank() {
     // Without a run controller nothing forbids the tank (a bare schedule in a test rig).

@@ -1,0 +1,159 @@
+// Bear traps and oil patches on the real car: the catch with its close-up camera and
+// stopped car, the escape bar with its drain and its 0.99 edge, the release; the oil
+// splash and its one-shot patch.
+#include "hazards/train_world.h"
+
+#include <vector>
+
+namespace lr::test {
+namespace {
+
+class TrapTest : public TrainWorld {
+protected:
+    Object& breakUi() { return mustHave(bearTraps().BreakTrapUI.get(), "BreakTrapUI"); }
+    Object& mainCam() { return mustHave(level->MainCamera.get(), "MainCamera"); }
+    // A trap placed under the car, armed a frame ahead of the touch.
+    BearTrap& trapUnderTheCar() {
+        Object& o = makeBearTrap(nullptr);
+        o.transform.setPosition(carObject->transform.position() + Vec3(0, 0, 60));
+        frames(2);
+        o.transform.setPosition(carObject->transform.position());
+        frames(2);
+        return mustHave(o.getComponent<BearTrap>(), "BearTrap");
+    }
+    UiImage& splash() { return mustHave(oil().OilImageUI.get(), "OilImageUI"); }
+};
+
+TEST_F(TrapTest, ASentTrapSitsInTheMiddleLaneAheadAndEmptiesTheBar) {
+    carObject->transform.setPosition({3, 0, 200});
+    bearTraps().SendBearTrap();
+    const std::vector<Object*> traps = engine.findAll("BearTrap");
+    ASSERT_EQ(traps.size(), 1u);
+    const Vec3 at = traps.front()->transform.position();
+    EXPECT_FLOAT_EQ(at.x, 0);
+    EXPECT_FLOAT_EQ(at.z, 200 + bearTraps().DistanceToPlayer);
+    EXPECT_FLOAT_EQ(bearTraps().lockFill(), 0);
+    EXPECT_FALSE(breakUi().activeSelf());
+}
+
+TEST_F(TrapTest, TheTrapHoldsTheCarUntilTheBarPassesTheEdge) {
+    fuel->consumeFuel = true;
+    bearTraps().lockStrength = 0;
+    BearTrap& trap = trapUnderTheCar();
+    ASSERT_TRUE(bearTraps().isLock);
+    EXPECT_FALSE(trap.canTriiger);
+    EXPECT_EQ(bearTraps().currentBearTrap.get(), &trap);
+    EXPECT_TRUE(breakUi().activeSelf());
+    EXPECT_FALSE(mainCam().activeSelf());
+    Object& close = mustHave(trap.bearTrapCamera.get(), "bearTrapCamera");
+    EXPECT_TRUE(close.activeSelf());
+    EXPECT_FLOAT_EQ(mustHave(close.getComponent<Camera>(), "Camera").fieldOfView(), 55);
+    EXPECT_FALSE(fuel->consumeFuel);
+    EXPECT_FALSE(vehicle().enabled());
+    EXPECT_TRUE(vehicle().rigidbody().isKinematic());
+    advance(0.6);
+    const Object& ref = mustHave(trap.reFerencePosition.get(), "reFerencePosition");
+    EXPECT_NEAR(glm::length(close.transform.position() - ref.transform.position()), 0, 1e-3);
+
+    const float heldZ = carZ();
+    advance(1);
+    EXPECT_NEAR(carZ(), heldZ, 1e-3) << "the held car does not move forward";
+
+    for (int tap = 1; tap <= 9; ++tap) bearTraps().BreakLock();
+    EXPECT_TRUE(bearTraps().isLock) << "nine taps of 0.1 are not enough";
+    bearTraps().BreakLock();
+    EXPECT_FALSE(bearTraps().isLock) << "the tenth frees the car";
+    EXPECT_TRUE(mainCam().activeSelf());
+    EXPECT_FALSE(close.activeSelf());
+    EXPECT_FALSE(breakUi().activeSelf());
+    EXPECT_TRUE(fuel->consumeFuel);
+    EXPECT_TRUE(vehicle().enabled());
+    EXPECT_FALSE(vehicle().rigidbody().isKinematic());
+    EXPECT_TRUE(trap.transform().localScale() == Vec3(0));
+    Weak<Object> gone = &trap.gameObject();
+    advance(2.1);
+    EXPECT_TRUE(gone.get() != nullptr);
+    advance(0.3);
+    EXPECT_TRUE(gone.get() == nullptr) << "removed 2.25 s after the release";
+}
+
+TEST_F(TrapTest, TheBarDrainsEachStepNeverBelowZeroAndAFillOfExactly099HoldsOn) {
+    bearTraps().lockStrength = 0.01f;
+    trapUnderTheCar();
+    ASSERT_TRUE(bearTraps().isLock);
+    bearTraps().BreakLock();
+    bearTraps().BreakLock();
+    const float afterTaps = bearTraps().lockFill();
+    advance(0.1);  // five steps
+    EXPECT_NEAR(bearTraps().lockFill(), afterTaps - 0.05f, 0.011f);
+    advance(2);
+    EXPECT_FLOAT_EQ(bearTraps().lockFill(), 0);
+
+    bearTraps().lockStrength = 0;
+    bearTraps().LockBreakPower = 0.99f;
+    bearTraps().BreakLock();
+    EXPECT_FLOAT_EQ(bearTraps().lockFill(), 0.99f);
+    EXPECT_TRUE(bearTraps().isLock) << "exactly 0.99 is not past the edge";
+    bearTraps().BreakLock();
+    EXPECT_FLOAT_EQ(bearTraps().lockFill(), 1) << "the bar stops at 1";
+    EXPECT_FALSE(bearTraps().isLock);
+}
+
+TEST_F(TrapTest, LanePressesStillMoveTheLaneIndexWhileHeld) {
+    bearTraps().lockStrength = 0;
+    trapUnderTheCar();
+    ASSERT_TRUE(bearTraps().isLock);
+    const int lane = car().x;
+    car().IncreaseX();
+    frames(2);
+    EXPECT_EQ(car().x, lane + 1);
+}
+
+TEST_F(TrapTest, AnOilPatchSplashesTheScreenOnceAndPlaysItsSound) {
+    EXPECT_FALSE(splash().gameObject().activeSelf());
+    EXPECT_TRUE(splash().transform().localScale() == Vec3(0));
+    Object& patch = makeOilPatch(nullptr);
+    patch.transform.setPosition(carObject->transform.position() + Vec3(0, 0, 60));
+    frames(2);
+    patch.transform.setPosition(carObject->transform.position());
+    frames(2);
+    EXPECT_FALSE(mustHave(patch.getComponent<OilTrap>(), "OilTrap").canTriiger);
+    EXPECT_TRUE(patch.transform.localScale() == Vec3(0));
+    EXPECT_TRUE(splash().gameObject().activeSelf());
+    bool heard = false;
+    for (const auto& e : SoundManager::lastEffects(20)) heard = heard || e.clip == 7;
+    EXPECT_TRUE(heard);
+    advance(0.45);
+    EXPECT_NEAR(splash().alpha(), 1, 0.05);
+    EXPECT_NEAR(splash().transform().localScale().x, 1, 0.05);
+    advance(2.2);
+    EXPECT_NEAR(splash().alpha(), 0, 1e-3);
+    EXPECT_NEAR(splash().transform().localScale().x, 0, 1e-3);
+    EXPECT_TRUE(splash().gameObject().activeSelf()) << "stays active, invisible";
+
+    // A second pass through the same patch does nothing.
+    SoundManager::clearEffectRecord();
+    patch.transform.setPosition(carObject->transform.position() + Vec3(0, 0, 60));
+    frames(2);
+    patch.transform.setPosition(carObject->transform.position());
+    frames(2);
+    EXPECT_TRUE(SoundManager::lastEffects(20).empty());
+    EXPECT_NEAR(splash().alpha(), 0, 1e-3);
+}
+
+TEST_F(TrapTest, ASentPatchLiesInALaneAheadAndLeavesAfterTenSeconds) {
+    carObject->setActive(false);
+    oil().SendOilTrap();
+    const std::vector<Object*> patches = engine.findAll("OilTrap");
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_FLOAT_EQ(patches.front()->transform.position().x,
+                    static_cast<float>(oil().possibleXMovements[static_cast<std::size_t>(oil().SpawnLane)]));
+    Weak<Object> patch = patches.front();
+    advance(9.8);
+    EXPECT_TRUE(patch.get() != nullptr);
+    advance(0.4);
+    EXPECT_TRUE(patch.get() == nullptr);
+}
+
+}  // namespace
+}  // namespace lr::test
