@@ -8,4 +8,12 @@
     X(LeftRightMove)                 \
     X(LeftRightScale)                \
     X(RotateAround)                  \
-    X(DayAndNightCycle)
+    X(DayAndNightCycle) \
+    X(GlossTimeScript) \
+    X(ClampXPosition) \
+    X(FixXPosition) \
+    X(FollowPosition) \
+    X(LeftRightFade) \
+    X(MovingArrow) \
+    X(ProgressFollowIcon) \
+    X(LevelClearPanel)
