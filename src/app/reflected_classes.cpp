@@ -24,7 +24,8 @@
     LR_REFLECTED_PICKUPS(X)     \
     LR_REFLECTED_HAZARDS(X)     \
     LR_REFLECTED_POLICE(X)      \
-    LR_REFLECTED_TRAINS(X)
+    LR_REFLECTED_TRAINS(X)      \
+    LR_REFLECTED_HELI(X)
 
 namespace lr {
 

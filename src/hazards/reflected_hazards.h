@@ -35,3 +35,10 @@
     X(OilTrap)                   \
     X(RampsManager)              \
     X(Ramp)
+
+// The helicopter, its letters and the parachute.
+#define LR_REFLECTED_HELI(X) \
+    X(HeliManager)           \
+    X(HeliMovement)          \
+    X(Letter)                \
+    X(Parachute)

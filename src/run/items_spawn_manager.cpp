@@ -6,6 +6,7 @@
 #include "platform/core/reflect.h"
 #include "run/level_manager.h"
 
+#include "hazards/heli_manager.h"
 #include "hazards/police_car_manager.h"
 #include "hazards/ramps_manager.h"
 #include "hazards/train_manager.h"
@@ -98,8 +99,9 @@ void ItemsSpawnManager::fixedUpdate() {
 
 void ItemsSpawnManager::onDestroy() { unpublishInstance(instance, this); }
 
-// HeliManager.ShowHeliCopter, once the helicopter exists.
-void ItemsSpawnManager::sendHeli() { Log::write("ItemsSpawnManager: helicopter due (no HeliManager yet)"); }
+void ItemsSpawnManager::sendHeli() {
+    if (HeliManager* heli = HeliManager::instance) heli->ShowHeliCopter();
+}
 void ItemsSpawnManager::sendTrain() {
     if (TrainManager* trains = TrainManager::instance) trains->SendTrain();
 }
