@@ -10,6 +10,7 @@
 #include "platform/prefs/prefs.h"
 #include "scenes/gameplay_heli.h"
 #include "support/world.h"
+#include "vehicle/nitro_manager.h"
 #include "vehicle/player_car.h"
 #include "vehicle/player_car_template.h"
 
@@ -41,6 +42,7 @@ protected:
             ConstructionScope scope;
             Object& root = Object::create("Gameplay");
             carObject = &makePlayerCar(&root);
+            Object::create("NitroManager", &root).addComponent<NitroManager>();
             buildGameplayHeli(root);
             // Replaced before the manager wakes, so the check at creation sees this list.
             if (!words_.empty()) root.find("HeliManager")->getComponent<HeliManager>()->words = words_;
@@ -157,10 +159,12 @@ TEST_F(HeliTest, CompletingAWordGrantsItsPowerAndStartsTheNext) {
     struct Case {
         int word;
         Weak<Object> PlayerCar::*body;  // null: no transformation
+        int nitro;  // 1 on, 0 off, -1 not this test's business (the fire truck and ram boost themselves)
     };
-    const Case cases[] = {{0, &PlayerCar::PlaneModel},     {1, &PlayerCar::UFOModel},
-                          {3, &PlayerCar::FireTruckModel}, {4, &PlayerCar::RamBodyModel},
-                          {6, nullptr}};
+    const Case cases[] = {{0, &PlayerCar::PlaneModel, 0},     {1, &PlayerCar::UFOModel, 0},
+                          {2, nullptr, 1},                     {3, &PlayerCar::FireTruckModel, -1},
+                          {4, &PlayerCar::RamBodyModel, -1},   {5, nullptr, 1},
+                          {6, nullptr, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("word " + std::to_string(c.word));
         Prefs::resetForTests();
@@ -176,6 +180,9 @@ TEST_F(HeliTest, CompletingAWordGrantsItsPowerAndStartsTheNext) {
             const Object& model = must((car.*body).get());
             EXPECT_EQ(model.activeSelf(), body == c.body) << model.name;
         }
+        if (c.nitro >= 0) {
+            EXPECT_EQ(must(NitroManager::instance).isNitro, c.nitro == 1);
+        }
         EXPECT_EQ(saved("ActiveWord"), c.word + 1);
         EXPECT_EQ(saved("ActiveLetter"), 0);
         EXPECT_EQ(must(heli().WordCompleteText.get()).text, "Word Completed: " + word);
@@ -184,6 +191,25 @@ TEST_F(HeliTest, CompletingAWordGrantsItsPowerAndStartsTheNext) {
         EXPECT_FALSE(must(heli().CollectionLettersPanels.get()).gameObject().activeSelf())
             << "a completed word shows the banner, not the progress";
     }
+}
+
+TEST_F(HeliTest, TwoPassesCarryTwoLettersAndEachDropReleasesTheOldest) {
+    build();
+    movement().MinLaneChanceTimes = 0;
+    movement().MaxLaneChanceTimes = 1;
+    heli().ShowHeliCopter();
+    advance(0.5);
+    heli().ShowHeliCopter();
+    ASSERT_EQ(live(holder()).size(), 2u);
+    Object& first = *live(holder())[0];
+    Object& second = *live(holder())[1];
+    EXPECT_EQ(first.name, second.name) << "the same missing letter both times";
+    advance(2.6);  // 3.1 s: the first pass's drop is done, the second's is under way
+    EXPECT_EQ(first.parent(), nullptr);
+    EXPECT_EQ(second.parent(), &holder());
+    advance(0.5);
+    EXPECT_EQ(second.parent(), nullptr);
+    EXPECT_TRUE(must(second.getComponent<Letter>()).canTrigger);
 }
 
 TEST_F(HeliTest, AOneLetterWordCompletesAtOnceAndTheLastWordLeavesNothing) {
