@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace lr {
 namespace {
@@ -223,19 +224,31 @@ void Object::setActive(bool on) {
     propagateActive(!parent_ || parent_->activeInHierarchy_);
 }
 
+// The whole subtree takes its new state before any hook runs, so an enable hook sees its
+// children active (and a disable hook sees them inactive), as components expect.
 void Object::propagateActive(bool parentActive) {
+    markActive(parentActive);
+    runMarkedHooks();
+}
+
+void Object::markActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now) {
-        if (!constructing_) activateHooks();
-    } else {
-        Engine::current().stopRoutinesOfObject(*this);
-        if (!constructing_) deactivateHooks();
-    }
+    pendingHooks_ = now ? 1 : -1;
+    if (!now) Engine::current().stopRoutinesOfObject(*this);
+    for (Object* c : children_) c->markActive(now);
+}
+
+void Object::runMarkedHooks() {
+    const std::int8_t pending = std::exchange(pendingHooks_, 0);
+    if (pending == 0) return;  // unchanged here, so unchanged below
+    // A hook earlier in this walk may have changed the state again; the later change ran
+    // its own hooks, so only a mark that still matches the state is delivered.
+    if (pending > 0 && activeInHierarchy_ && !constructing_) activateHooks();
+    if (pending < 0 && !activeInHierarchy_ && !constructing_) deactivateHooks();
     // Index loop: a hook may add children.
-    for (std::size_t i = 0; i < children_.size(); ++i)
-        children_[i]->propagateActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->runMarkedHooks();
 }
 
 void Object::activateHooks() {

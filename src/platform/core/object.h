@@ -221,6 +221,8 @@ private:
     Object() = default;
     void attach(std::unique_ptr<Component> c);
     void propagateActive(bool parentActive);
+    void markActive(bool parentActive);
+    void runMarkedHooks();
     void activateHooks();
     void deactivateHooks();
 
@@ -233,6 +235,7 @@ private:
     bool constructing_ = false;
     bool persistentRoot_ = false;
     bool destroyPending_ = false;
+    std::int8_t pendingHooks_ = 0;  // +1 enable, -1 disable: set for a whole subtree first
 };
 
 template <class T>

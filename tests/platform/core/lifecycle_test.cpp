@@ -192,3 +192,26 @@ TEST_F(Lifecycle, ASystemCreatedDuringAPhaseJoinsFromTheNextPhase) {
 
 }  // namespace
 }  // namespace lr
+
+namespace lr {
+namespace {
+
+struct SeesChildren : Component {
+    bool childActiveAtEnable = false;
+    bool childActiveAtDisable = true;
+    void onEnable() override { childActiveAtEnable = gameObject().child(0)->activeInHierarchy(); }
+    void onDisable() override { childActiveAtDisable = gameObject().child(0)->activeInHierarchy(); }
+};
+
+TEST_F(Lifecycle, HooksSeeTheWholeSubtreeInItsNewState) {
+    auto& parent = Object::create("p", nullptr, false);
+    auto& probe = parent.addComponent<SeesChildren>();
+    Object::create("c", &parent).addComponent<Recorder>("c");
+    parent.setActive(true);
+    EXPECT_TRUE(probe.childActiveAtEnable);
+    parent.setActive(false);
+    EXPECT_FALSE(probe.childActiveAtDisable);
+}
+
+}  // namespace
+}  // namespace lr
