@@ -14,10 +14,12 @@
 #include "run/level_manager.h"
 #include "run/translate.h"
 #include "presentation/animation_manager.h"
+#include "scenes/gameplay_daynight.h"
 #include "scenes/gameplay_hazards.h"
 #include "scenes/gameplay_objectives.h"
 #include "scenes/gameplay_pickups.h"
 #include "scenes/gameplay_police.h"
+#include "scenes/gameplay_trains.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/controls_template.h"
 #include "vehicle/player_car_template.h"
@@ -461,6 +463,8 @@ void buildGameplayScene() {
     buildGameplayHazards(root);
     buildGameplayPolice(root);
     buildGameplayObjectives(root);
+    buildGameplayTrains(root);
+    buildGameplayDayNight(root);
 }
 
 }  // namespace lr

@@ -197,16 +197,23 @@ namespace lr {
 namespace {
 
 struct SeesChildren : Component {
+    Weak<Object> watched;
     bool childActiveAtEnable = false;
     bool childActiveAtDisable = true;
-    void onEnable() override { childActiveAtEnable = gameObject().child(0)->activeInHierarchy(); }
-    void onDisable() override { childActiveAtDisable = gameObject().child(0)->activeInHierarchy(); }
+    void onEnable() override {
+        if (Object* c = watched.get()) childActiveAtEnable = c->activeInHierarchy();
+    }
+    void onDisable() override {
+        if (Object* c = watched.get()) childActiveAtDisable = c->activeInHierarchy();
+    }
 };
 
 TEST_F(Lifecycle, HooksSeeTheWholeSubtreeInItsNewState) {
     auto& parent = Object::create("p", nullptr, false);
     auto& probe = parent.addComponent<SeesChildren>();
-    Object::create("c", &parent).addComponent<Recorder>("c");
+    auto& child = Object::create("c", &parent);
+    child.addComponent<Recorder>("c");
+    probe.watched = &child;
     parent.setActive(true);
     EXPECT_TRUE(probe.childActiveAtEnable);
     parent.setActive(false);
