@@ -1,5 +1,6 @@
 #include "run/level_progress_manager.h"
 
+#include "hazards/ramps_manager.h"
 #include "hazards/tank_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -213,8 +214,9 @@ void LevelProgressManager::hideNextButton() {
         if (Object* next = run->nextButton.get()) next->setActive(false);
 }
 
-// RampsManager.SendRamp, once ramps exist.
-void LevelProgressManager::sendRamp() { Log::write("SendRamp requested"); }
+void LevelProgressManager::sendRamp() {
+    if (RampsManager* ramps = RampsManager::instance) ramps->SendRamp();
+}
 
 LR_REFLECT(LevelProgressManager, &LevelProgressManager::instance,
            staticField("CURRENTLEVEL_LEVELS_STR", &LevelProgressManager::CURRENTLEVEL_LEVELS_STR),

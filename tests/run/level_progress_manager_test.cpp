@@ -2,6 +2,7 @@
 // reset ahead of the run's entry, each check's progress bar and the clear it starts.
 #include "run/level_progress_manager.h"
 
+#include "hazards/ramps_manager.h"
 #include "hazards/tank_manager.h"
 #include "platform/kits/racing.h"
 #include "run/detail/level_table.h"
@@ -396,10 +397,16 @@ TEST_F(ObjectivesTest, LevelStartSettingsShrinksItsObjectThenAsksForARampOnLevel
         Log::clearCapture();
         LevelProgressManager& p = enterLevel(level);
         p.LevelStartSettings();
+        // The ramp's warning sign is what the player sees of the request.
+        auto signShown = [] {
+            const RampsManager* ramps = RampsManager::instance;
+            const Object* sign = ramps ? ramps->RampsWarningSign.get() : nullptr;
+            return sign && sign->activeSelf();
+        };
         advance(3.9);
-        EXPECT_FALSE(Log::contains("SendRamp requested"));
+        EXPECT_FALSE(signShown());
         advance(0.3);
-        EXPECT_EQ(Log::contains("SendRamp requested"), level == 1);
+        EXPECT_EQ(signShown(), level == 1);
         EXPECT_EQ(p.transform().localScale() == Vec3(0), level == 1);
     }
 }
