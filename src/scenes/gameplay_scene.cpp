@@ -16,6 +16,7 @@
 #include "presentation/animation_manager.h"
 #include "scenes/gameplay_daynight.h"
 #include "scenes/gameplay_hazards.h"
+#include "scenes/gameplay_heli.h"
 #include "scenes/gameplay_objectives.h"
 #include "scenes/gameplay_pickups.h"
 #include "scenes/gameplay_police.h"
@@ -463,6 +464,7 @@ void buildGameplayScene() {
     buildGameplayHazards(root);
     buildGameplayPolice(root);
     buildGameplayObjectives(root);
+    buildGameplayHeli(root);
     buildGameplayTrains(root);
     buildGameplayDayNight(root);
 }

@@ -28,11 +28,6 @@ protected:
 
 TEST_F(HeliSceneTest, TheScheduleSendsTheHelicopterAndTheCarCollectsItsLetter) {
     engine.loadSceneImmediate(kSceneGameplay);
-    Object* root = nullptr;
-    for (Object* o : engine.findAll("Gameplay"))
-        if (!o->parent()) root = o;
-    ASSERT_NE(root, nullptr);
-    buildGameplayHeli(*root);
     advance(4.5);
     ASSERT_TRUE(Log::contains("Start Game Called"));
     HeliManager* heli = HeliManager::instance;

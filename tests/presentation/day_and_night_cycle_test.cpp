@@ -147,7 +147,6 @@ TEST_F(WorldTest, TheGameplaySceneRunTurnsToNightAfter45sWithItsOwnLightAndCamer
     registerScenes(engine);
     engine.loadSceneImmediate(kSceneGameplay);
     ASSERT_NE(LevelManager::instance, nullptr);
-    buildGameplayDayNight(LevelManager::instance->gameObject());
     DayAndNightCycle* cycle = DayAndNightCycle::instance;
     ASSERT_NE(cycle, nullptr);
     Light& sun = must(cycle->DirectionalLight);
