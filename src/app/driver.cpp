@@ -355,12 +355,12 @@ std::string Driver::handle(std::string_view line) {
             if (r != TapRefusal::None) refuse("notInteractable", "'" + o.path() + "' " + refusalText(r));
             return dumpLine(okReply());
         };
-        auto classMember = [&](std::string_view spec, std::string_view& cls, std::string_view& member) {
-            const auto dot = spec.find('.');
-            if (dot == std::string_view::npos || dot == 0 || dot + 1 == spec.size())
-                badArgument("expected Class.member, got '" + std::string(spec) + "'");
-            cls = spec.substr(0, dot);
-            member = spec.substr(dot + 1);
+        auto classMember = [&](std::string_view target, std::string_view& cls, std::string_view& member) {
+            const auto dot = target.find('.');
+            if (dot == std::string_view::npos || dot == 0 || dot + 1 == target.size())
+                badArgument("expected Class.member, got '" + std::string(target) + "'");
+            cls = target.substr(0, dot);
+            member = target.substr(dot + 1);
             // Class-wide members are reachable before start-up, so setting them first
             // applies to start-up like any other setting.
             const ReflectClass* c = ReflectRegistry::global().find(cls);

@@ -139,16 +139,16 @@ std::unique_ptr<AudioBackend> openMixerBackend() {
 }
 
 ClipRef loadClipWithMixer(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
     // SDL decodes WAV by itself, so clips load before (or without) an audio device.
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
         Log::info("AudioClip {} could not be read: {}", path, SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, AudioClip::kSampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, AudioClip::kSampleRate) < 0) {
         SDL_FreeWAV(buf);
         Log::info("AudioClip {} has a format we cannot convert: {}", path, SDL_GetError());
         return nullptr;
