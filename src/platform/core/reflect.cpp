@@ -146,6 +146,16 @@ std::vector<std::string> ReflectRegistry::classNames() const {
     return out;
 }
 
+namespace {
+
+// Instance members need the object the class publishes; say which way it is missing.
+ReflectReply noInstance(const ReflectClass& c) {
+    return fail(ReflectError::NoInstance,
+                c.instance ? "no live " + c.name + " instance" : c.name + " publishes no instance");
+}
+
+}  // namespace
+
 ReflectReply ReflectRegistry::get(std::string_view cls, std::string_view member) const {
     const ReflectClass* c = find(cls);
     if (!c) return fail(ReflectError::MemberNotFound, "unknown class '" + std::string(cls) + "'");
@@ -155,12 +165,7 @@ ReflectReply ReflectRegistry::get(std::string_view cls, std::string_view member)
                     "class " + c->name + " has no field '" + std::string(member) + "'" +
                         (c->op(member) ? " (it is an operation: use call)" : ""));
     void* self = nullptr;
-    if (!f->isStatic) {
-        self = c->liveInstance();
-        if (!self)
-            return fail(ReflectError::NoInstance,
-                        c->instance ? "no live " + c->name + " instance" : c->name + " publishes no instance");
-    }
+    if (!f->isStatic && !(self = c->liveInstance())) return noInstance(*c);
     try {
         ReflectReply r;
         r.value = f->get(self);
@@ -177,12 +182,7 @@ ReflectReply ReflectRegistry::set(std::string_view cls, std::string_view member,
     if (!f) return fail(ReflectError::MemberNotFound, "class " + c->name + " has no field '" + std::string(member) + "'");
     if (!f->set) return fail(ReflectError::BadArgument, c->name + "." + f->name + " is read-only");
     void* self = nullptr;
-    if (!f->isStatic) {
-        self = c->liveInstance();
-        if (!self)
-            return fail(ReflectError::NoInstance,
-                        c->instance ? "no live " + c->name + " instance" : c->name + " publishes no instance");
-    }
+    if (!f->isStatic && !(self = c->liveInstance())) return noInstance(*c);
     try {
         f->set(self, value);
         return {};
@@ -205,12 +205,7 @@ ReflectReply ReflectRegistry::call(std::string_view cls, std::string_view opName
         return fail(ReflectError::BadArgument, full + " takes " + std::to_string(o->arity) + " argument" +
                                                    (o->arity == 1 ? "" : "s") + ", got " + std::to_string(args.size()));
     void* self = nullptr;
-    if (!o->isStatic) {
-        self = c->liveInstance();
-        if (!self)
-            return fail(ReflectError::NoInstance,
-                        c->instance ? "no live " + c->name + " instance" : c->name + " publishes no instance");
-    }
+    if (!o->isStatic && !(self = c->liveInstance())) return noInstance(*c);
     try {
         ReflectReply r;
         r.value = o->call(self, args);
