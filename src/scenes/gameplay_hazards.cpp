@@ -1,12 +1,16 @@
 #include "scenes/gameplay_hazards.h"
 
 #include "hazards/bullet.h"
+#include "hazards/parachute.h"
 #include "hazards/tank.h"
 #include "hazards/tank_manager.h"
+#include "platform/kits/racing.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "run/items_spawn_manager.h"
 #include "run/level_manager.h"
+
+#include <utility>
 
 namespace lr {
 
@@ -52,6 +56,21 @@ void tuneSchedule(ItemsSpawnManager& s) {
     s.ISSendRamps = true;
     s.RampsCycleTime = 35;
     s.NextTimeToSendRamps = 0;
+}
+
+// The pool hands every car it makes, base and extra, to its hook: the parachute is
+// fitted there, after whatever the scene already hooks (the rear trigger). Cars made
+// before this part runs get theirs at once.
+void fitTrafficParachutes(Object& sceneRoot) {
+    Object* traffic = sceneRoot.find("TrafficPool");
+    TrafficPool* pool = traffic ? traffic->getComponent<TrafficPool>() : nullptr;
+    if (!pool) return;
+    pool->onCarCreated = [before = std::move(pool->onCarCreated)](TrafficCar& car) {
+        if (before) before(car);
+        Parachute::fitTo(car.parachute());
+    };
+    for (Object* child : traffic->children())
+        if (const TrafficCar* car = child->getComponent<TrafficCar>()) Parachute::fitTo(car->parachute());
 }
 
 }  // namespace
@@ -115,6 +134,8 @@ void buildGameplayHazards(Object& sceneRoot) {
     tanks.DistanceToPlayer = 50;
     tanks.TankTime = 10;
     tanks.FireRate = 2;
+
+    fitTrafficParachutes(sceneRoot);
 }
 
 }  // namespace lr
