@@ -131,26 +131,44 @@ TEST_F(HeliTest, APassDropsTheNextMissingLetterAndItsPickupAdvancesTheWord) {
 }
 
 TEST_F(HeliTest, WeavesTheDrawnNumberOfTimesBeforeTheDrop) {
-    build();
-    movement().MinLaneChanceTimes = 3;
-    movement().MaxLaneChanceTimes = 3;  // an empty range yields its minimum
-    heli().ShowHeliCopter();
-    Object& letter = *live(holder()).front();
-    int lane = movement().currentLane;
-    int lanesChanged = 0;
-    // Entry 2 s, three weaves of 1.25 s, 1 s out: released at 6.75 s.
-    for (int i = 0; i < 39; ++i) {
-        frames(10);
-        if (movement().currentLane != lane) {
-            ++lanesChanged;
-            lane = movement().currentLane;
+    struct Case {
+        int min, max;
+        int weaves;
+    };
+    // An empty range yields its minimum: 3..3 weaves three times, 4..2 four times;
+    // 0..1 can only draw 0 and drops at once.
+    const Case cases[] = {{3, 3, 3}, {0, 1, 0}, {4, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("weaves " + std::to_string(c.min) + ".." + std::to_string(c.max));
+        Prefs::resetForTests();
+        build();
+        movement().MinLaneChanceTimes = c.min;
+        movement().MaxLaneChanceTimes = c.max;
+        heli().ShowHeliCopter();
+        ASSERT_EQ(live(holder()).size(), 1u);
+        Object& letter = *live(holder()).front();
+        const float x0 = must(heli().Helicopter.get()).transform.localPosition().x;
+        int lane = movement().currentLane;
+        int lanesChanged = 0;
+        // Entry 2 s, a weave 1.25 s each, 1 s out to the drop; checked a quarter second
+        // before the release, in steps of 1/12 s.
+        const int steps = static_cast<int>((2 + 1.25 * c.weaves + 1 - 0.25) * 12 + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            frames(5);
+            if (movement().currentLane != lane) {
+                ++lanesChanged;
+                lane = movement().currentLane;
+            }
         }
+        EXPECT_EQ(lanesChanged, c.weaves);
+        EXPECT_EQ(movement().LaneChanceTimes, 0);
+        if (c.weaves == 0) {
+            EXPECT_FLOAT_EQ(must(heli().Helicopter.get()).transform.localPosition().x, x0) << "no weave";
+        }
+        EXPECT_EQ(letter.parent(), &holder()) << "not yet released";
+        advance(0.5);
+        EXPECT_EQ(letter.parent(), nullptr) << "released";
     }
-    EXPECT_EQ(lanesChanged, 3);
-    EXPECT_EQ(movement().LaneChanceTimes, 0);
-    EXPECT_EQ(letter.parent(), &holder()) << "6.5 s: not yet released";
-    advance(0.5);
-    EXPECT_EQ(letter.parent(), nullptr);
 }
 
 TEST_F(HeliTest, CompletingAWordGrantsItsPowerAndStartsTheNext) {
@@ -213,9 +231,14 @@ TEST_F(HeliTest, TwoPassesCarryTwoLettersAndEachDropReleasesTheOldest) {
 }
 
 TEST_F(HeliTest, AOneLetterWordCompletesAtOnceAndTheLastWordLeavesNothing) {
+    Log::clearCapture();
     build({{"A", 0}, {"BC", 0}});
     heli().LetterCollected();
     EXPECT_EQ(saved("ActiveWord"), 1);
+    EXPECT_FALSE(must(heli().CollectionLettersPanels.get()).gameObject().activeSelf()) << "no progress panel";
+    EXPECT_FALSE(Log::contains("Active Letter: 1"));
+    EXPECT_TRUE(must(must(PlayerCar::instance).PlaneModel.get()).activeSelf()) << "word 0's power";
+    EXPECT_EQ(must(heli().WordCompleteText.get()).text, "Word Completed: A");
     frames(1);
     EXPECT_EQ(dullWord(), "BC");
     heli().LetterCollected();

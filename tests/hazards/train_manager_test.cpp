@@ -116,7 +116,7 @@ TEST_F(TrainTest, ASecondSendDuringARunStartsOverAndTheOldEndStopsTheFollowEarly
 TEST_F(TrainTest, TheScheduleSendsTheTrain) {
     advance(1.1);
     ItemsSpawnManager* schedule = ItemsSpawnManager::instance;
-    if (schedule) GTEST_SKIP() << "this world has no schedule of its own";
+    if (schedule) GTEST_SKIP() << "this world already has a schedule";
     Object& spawner = Object::create("SpawnerManager");
     auto& s = spawner.addComponent<ItemsSpawnManager>();
     s.IsSendHeli = s.IsSendOil = s.IsSendTank = s.IsSendPoliceCar = s.ISSendRamps = false;

@@ -1,7 +1,9 @@
 // Bear traps and oil patches on the real car: the catch with its close-up camera and
 // stopped car, the escape bar with its drain and its 0.99 edge, the release; the oil
-// splash and its one-shot patch.
+// splash and its one-shot patch; the scene's placer that brings both onto the road.
 #include "hazards/train_world.h"
+
+#include "run/items_spawn_manager.h"
 
 #include <vector>
 
@@ -153,6 +155,48 @@ TEST_F(TrapTest, ASentPatchLiesInALaneAheadAndLeavesAfterTenSeconds) {
     EXPECT_TRUE(patch.get() != nullptr);
     advance(0.4);
     EXPECT_TRUE(patch.get() == nullptr);
+}
+
+TEST_F(TrapTest, TheScenePlacesBearTrapsAndOilPatchesInTurnOnceTheScheduleRuns) {
+    const std::vector<Object*> placers = engine.findAll("TrapPlacer");
+    ASSERT_EQ(placers.size(), 1u);
+    TrapPlacer& placer = mustHave(placers.front()->getComponent<TrapPlacer>(), "TrapPlacer");
+    placer.Spacing = 1000;
+    const auto count = [this](const char* name) { return engine.findAll(name).size(); };
+    const std::size_t traps0 = count("BearTrap");
+    const std::size_t patches0 = count("OilTrap");
+    const auto driveOn = [this] {
+        carObject->transform.setPosition(carObject->transform.position() + Vec3(0, 0, 1001));
+        frames(2);
+    };
+
+    driveOn();
+    EXPECT_EQ(count("BearTrap"), traps0) << "no schedule running: nothing placed";
+    Object& spawner = Object::create("SpawnerManager");
+    auto& s = spawner.addComponent<ItemsSpawnManager>();
+    s.IsSendHeli = s.IsSendOil = s.IsSendTank = s.IsSendPoliceCar = s.ISSendRamps = s.IsSendTrain = false;
+    frames(1);
+    s.startSpawningItems = true;
+    frames(2);  // the first step counts from where the car is
+    EXPECT_EQ(count("BearTrap"), traps0);
+
+    driveOn();
+    ASSERT_EQ(count("BearTrap"), traps0 + 1) << "a bear trap first";
+    EXPECT_EQ(count("OilTrap"), patches0);
+    EXPECT_NEAR(engine.findAll("BearTrap").back()->transform.position().z - carZ(), bearTraps().DistanceToPlayer, 5);
+    driveOn();
+    EXPECT_EQ(count("OilTrap"), patches0 + 1) << "then an oil patch";
+    EXPECT_EQ(count("BearTrap"), traps0 + 1);
+
+    // A held car gets no trap in front of it, and the turn does not pass.
+    bearTraps().lockStrength = 0;
+    trapUnderTheCar();
+    ASSERT_TRUE(bearTraps().isLock);
+    const std::size_t trapsHeld = count("BearTrap");
+    driveOn();
+    EXPECT_EQ(count("BearTrap"), trapsHeld);
+    EXPECT_EQ(count("OilTrap"), patches0 + 1);
+    EXPECT_FALSE(placer.oilNext);
 }
 
 }  // namespace
