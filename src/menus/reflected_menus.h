@@ -7,4 +7,7 @@
     X(MainManager)            \
     X(RewardIndex)            \
     X(TimeCounter)            \
-    X(DisableMe)
+    X(DisableMe)              \
+    X(FirstTimeManager)       \
+    X(RewarderAds)            \
+    X(ShareNetwork)
