@@ -7,7 +7,6 @@
 // The facade grants a shop video's reward type when it opens like any other video; the
 // shop's own counting runs when the facade, seeing `videoRequested`, calls OnAdShown().
 #include "platform/core/object.h"
-#include "platform/core/routine.h"
 #include "platform/ui/ui.h"
 
 #include <string>
@@ -33,6 +32,8 @@ public:
     Weak<Object> congratulatoryPanel;
     Weak<UiText> congratulatoryrewardText;
     Weak<UiButton> watchAgainButton;
+    /// Optional per-item labels showing "counted/needed"; empty entries are skipped.
+    std::vector<Weak<UiText>> progressTexts;
 
     /// Videos counted per item, mirrored in "AdsWatched_" + i.
     std::vector<int> adsWatched;
@@ -61,8 +62,9 @@ public:
     static int GetRewardTypeForIndex(int index);
     /// Saves every count; runs when the shop is disabled.
     void ExitShopSaveValues();
-    /// Shows the levels panel, then hides it after 1 s of scaled time.
-    Routine waitforsec();
+    /// Hides the menu's levels panel after 1 s of scaled time (a timer owned by the shop,
+    /// so closing the shop panel meanwhile does not stop it).
+    void waitforsec();
 
     void awake() override;
     void start() override;
@@ -73,8 +75,14 @@ public:
 
 private:
     void shopStart();
+    void registerButtons();
     void requestVideo(int index);
-    void setInteractable(int button, bool on);
+    void disableButton(int button);
+    void writeRemoveAdCount();
+    void refreshProgress();
+    /// Videos item i needs; a missing scene value counts as 1 (logged at start).
+    int needed(int i) const;
+    bool isItem(int i) const { return i >= 0 && i < static_cast<int>(adsWatched.size()); }
 };
 
 }  // namespace lr
