@@ -10,4 +10,5 @@
     X(DisableMe)              \
     X(FirstTimeManager)       \
     X(RewarderAds)            \
-    X(ShareNetwork)
+    X(ShareNetwork)           \
+    X(ShopManager)
