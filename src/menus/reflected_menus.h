@@ -11,4 +11,5 @@
     X(FirstTimeManager)       \
     X(RewarderAds)            \
     X(ShareNetwork)           \
+    X(GarageManager)          \
     X(ShopManager)
