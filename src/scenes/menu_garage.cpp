@@ -14,8 +14,8 @@ using namespace scene;
 namespace {
 
 // The stage shows one car from above, nose up, at this scale.
-constexpr float kPixelsPerMetre = 70.f;
-constexpr Vec2 kStageCentre{0, 180};
+constexpr float kPixelsPerMetre = 85.f;
+constexpr Vec2 kStageCentre{0, 220};
 
 Rgba shade(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -47,19 +47,22 @@ Object& buildCarModel(Object& stage, const CarInfo& info) {
     return model;
 }
 
-void buildStage(Object& screen, GarageManager& garage, MainManager& menu) {
-    Object& stage = makePanel("GarageAndCars", screen, Place::fill());
-    decor("Turntable", stage, Place::centre(kStageCentre, {520, 520}), {0.16f, 0.17f, 0.2f, 0.55f});
-    decor("TurntableRing", stage, Place::centre(kStageCentre, {440, 440}), {0.3f, 0.32f, 0.36f, 0.55f});
+// The stage lies inside the garage panel, beneath its controls: the main panel's own
+// buttons fill the screen, so the cars are shown only while the garage is open.
+void buildStage(Object& panel, GarageManager& garage, MainManager& menu) {
+    Object& stage = makePanel("GarageAndCars", panel, Place::fill());
+    decor("Turntable", stage, Place::centre(kStageCentre, {600, 600}), {0.16f, 0.17f, 0.2f, 0.55f});
+    decor("TurntableRing", stage, Place::centre(kStageCentre, {520, 520}), {0.3f, 0.32f, 0.36f, 0.55f});
     for (const CarInfo& info : carCatalog()) garage.Cars.emplace_back(&buildCarModel(stage, info));
     menu.GarageAndCars = &stage;
 }
 
-// Shown over the stage with the main panel and the garage: the way into the garage.
+// Shown with the main panel and the garage, hidden on the modes and levels panels: the
+// way into the garage.
 void buildOverlay(Object& screen, GarageManager& garage, MainManager& menu) {
     Object& overlay = makePanel("GarageAndCarsMenu", screen, Place::fill());
     makeButton(
-        "GarageButton", overlay, Place::at({1, 1}, {-140, -300}, {220, 140}), "GARAGE", colours::kAsphalt,
+        "GarageButton", overlay, Place::at({0.5f, 1}, {0, -90}, {250, 110}), "GARAGE", colours::kAsphalt,
         [&menu] {
             menu.ShowMainPanel(false);
             menu.ShowGaragePanel(true);
@@ -76,7 +79,7 @@ std::string priceLabel(const CarInfo& info) {
 
 void buildCarPanel(Object& panel, const CarInfo& info, GarageManager& garage) {
     const std::string n = std::to_string(info.number);
-    Object& carPanel = makePanel("Car" + n + "Panel", panel, Place::centre({0, -330}, {940, 620}));
+    Object& carPanel = makePanel("Car" + n + "Panel", panel, Place::centre({0, -380}, {940, 560}));
     decor("Backdrop", carPanel, Place::fill(), colours::kPanel);
     makeText("Name", carPanel, Place::centre({0, 240}, {900, 100}), std::string(info.name), 76, colours::kWhite);
     makeText("Price", carPanel, Place::centre({0, 150}, {900, 70}), priceLabel(info), 50, colours::kAmber);
@@ -114,6 +117,7 @@ void buildCarPanel(Object& panel, const CarInfo& info, GarageManager& garage) {
 
 void buildPanel(Object& screen, GarageManager& garage, MainManager& menu) {
     Object& panel = makePanel("GaragePanel", screen, Place::fill(), false);
+    buildStage(panel, garage, menu);
     makeText("Heading", panel, Place::centre({0, 760}, {1000, 140}), "Garage", 100, colours::kWhite);
 
     // The offer to unlock every car at once, with its video progress.
@@ -134,7 +138,7 @@ void buildPanel(Object& screen, GarageManager& garage, MainManager& menu) {
 
     // Leaving shows the car the player drives, not the one last browsed.
     makeButton(
-        "BackButton", panel, Place::centre({0, -780}, {420, 150}), "BACK", colours::kSky,
+        "BackButton", panel, Place::centre({0, -780}, {420, 150}), "BACK", colours::kAsphalt,
         [&garage, &menu] {
             menu._Btn_GarageBack();
             garage.ShowSelectedCar();
@@ -148,7 +152,6 @@ void buildPanel(Object& screen, GarageManager& garage, MainManager& menu) {
 void buildMenuGarage(Object& screen, Object& root, MainManager& menu) {
     Object& host = Object::create("GarageManager", &root);
     auto& garage = host.addComponent<GarageManager>();
-    buildStage(screen, garage, menu);
     buildOverlay(screen, garage, menu);
     buildPanel(screen, garage, menu);
     menu.garagemngr = &garage;

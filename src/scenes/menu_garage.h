@@ -7,9 +7,9 @@ namespace lr {
 
 class MainManager;
 
-/// Builds "GarageAndCars" (the stage), "GarageAndCarsMenu" (the overlay) and
-/// "GaragePanel" under `screen`, the GarageManager under `root`, and hands them to `menu`.
-/// Call it before the other panels are built so the stage lies beneath them.
+/// Builds "GarageAndCarsMenu" (the overlay) and "GaragePanel" with the stage
+/// "GarageAndCars" inside it under `screen`, the GarageManager under `root`, and hands
+/// them to `menu`. Call it before the menu's pop-ups are built so they open over the garage.
 void buildMenuGarage(Object& screen, Object& root, MainManager& menu);
 
 }  // namespace lr

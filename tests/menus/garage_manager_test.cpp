@@ -30,7 +30,8 @@ protected:
     }
     MainManager& menu() { return *MainManager::instance; }
 
-    static bool shown(const Weak<Object>& o) { return live(o).activeInHierarchy(); }
+    // Shown within the garage (the stage and panels sit in the garage panel).
+    static bool shown(const Weak<Object>& o) { return live(o).activeSelf(); }
     static bool carShown(GarageManager& g, int car) { return shown(g.Cars[static_cast<std::size_t>(car - 1)]); }
     static bool panelShown(GarageManager& g, int car) {
         return shown(g.CarPanels[static_cast<std::size_t>(car - 1)]);
@@ -86,7 +87,7 @@ TEST_F(GarageTest, ASavedCarOutsideTheRowIsShownAsCarOneWithALogLine) {
         GarageManager& g = openGarage();
         EXPECT_EQ(g.currentCar, c.shown);
         EXPECT_EQ(displayed(g), c.shown);
-        EXPECT_TRUE(panelShown(g, c.shown) || !live(menu().GaragePanel).activeSelf());
+        EXPECT_TRUE(panelShown(g, c.shown));
         EXPECT_EQ(Log::contains("CurrentCar " + std::to_string(c.saved) + " is not a car"), c.logged);
         EXPECT_EQ(Prefs::getInt("CurrentCar"), c.saved) << "the bad value is not rewritten by looking";
         // Browsing from a clamped car stays on the row.
