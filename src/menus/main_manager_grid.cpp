@@ -44,12 +44,12 @@ void highlight(const std::vector<Weak<Object>>& levels, int level) {
         Object* button = levels[i].get();
         if (!button) continue;
         const bool lit = static_cast<int>(i) + 1 == level;
-        auto* pulse = button->getComponent<LeftRightScale>();
-        if (pulse) {
+        const Vec3 scale = lit ? Vec3(1.2f, 1.2f, 1) : Vec3(1);
+        button->transform.setLocalScale(scale);
+        if (auto* pulse = button->getComponent<LeftRightScale>()) {
+            pulse->startScale = scale;
             pulse->setEnabled(lit);
-            pulse->startScale = lit ? Vec3(1.2f, 1.2f, 1) : Vec3(1);
         }
-        button->transform.setLocalScale(lit ? Vec3(1.2f, 1.2f, 1) : Vec3(1));
     }
 }
 }  // namespace

@@ -1,5 +1,11 @@
+#include "ads/ads_manager.h"
+#include "ads/utm_manager.h"
+#include "menus/first_time_manager.h"
 #include "menus/main_manager.h"
+#include "menus/share_network.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "presentation/left_right_scale.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 
@@ -13,22 +19,124 @@ namespace {
 
 constexpr float kLevelButtonSize = 130.f;
 constexpr float kLevelButtonGap = 24.f;
+// Rows of the level strip's content, from its centre line.
+constexpr float kLevelButtonRow = 70.f;
+constexpr float kLevelBarRow = -20.f;
+constexpr const char* kPromotedPackage = "com.lanerush.citydrift";
 
-void buildMainPanel(Object& screen, MainManager& menu) {
+// An image that takes no taps (decoration over or beside buttons).
+Object& makeDecor(const std::string& name, Object& parent, const Place& place, Rgba colour) {
+    UiImage& image = makeImage(name, parent, place, colour);
+    image.raycastTarget = false;
+    return image.gameObject();
+}
+
+// A full-screen dimmer with a card in the middle, hidden: the small pop-up panels.
+Object& makePopup(const std::string& name, Object& screen, Vec2 cardSize) {
+    Object& panel = makePanel(name, screen, Place::fill(), false);
+    makeImage("Dim", panel, Place::fill(), Rgba{0, 0, 0, 0.6f});
+    makeImage("Card", panel, Place::centre({0, 0}, cardSize), colours::kNight).raycastTarget = false;
+    return panel;
+}
+
+// A button that shows a panel found by name when pressed, so the menu works before
+// (or without) the builder that makes the panel.
+void showByName(Object& screen, const std::string& name) {
+    if (Object* panel = screen.find(name))
+        panel->setActive(true);
+    else
+        Log::write(name + " is Null");
+}
+
+UiText& makeCoinBox(const std::string& name, Object& parent, const Place& place, MainManager& menu) {
+    Object& box = makeDecor(name, parent, place, Rgba{0, 0, 0, 0.35f});
+    makeImage("CoinIcon", box, Place::at({0, 0.5f}, {55, 0}, {70, 70}), colours::kAmber).raycastTarget = false;
+    UiText& text = makeText("CoinsText", box, Place{{0, 0}, {1, 1}, {40, 0}, {-100, 0}}, "0/-", 58, colours::kWhite);
+    menu.coinsText.emplace_back(&text);
+    return text;
+}
+
+void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
     Object& panel = makePanel("MainPanel", screen, Place::fill());
-    makeText("Title", panel, Place::centre({0, 560}, {1000, 240}), "Lane Rush", 170, colours::kWhite);
-    makeText("Subtitle", panel, Place::centre({0, 400}, {1000, 80}), "Main menu", 56, colours::kAmber);
-    makeButton("PlayButton", panel, Place::centre({0, -80}, {520, 170}), "PLAY", colours::kGreen,
-               [&menu] { menu._Btn_Play(); }, &menu);
+    makeCoinBox("CoinBox", panel, Place::at({1, 1}, {-230, -90}, {380, 110}), menu);
+    makeText("Title", panel, Place::centre({0, 600}, {1000, 240}), "Lane Rush", 170, colours::kWhite);
+    makeText("Subtitle", panel, Place::centre({0, 450}, {1000, 80}), "Main menu", 56, colours::kAmber);
+    makeButton("PlayButton", panel, Place::centre({0, 200}, {560, 190}), "PLAY", colours::kGreen,
+               [&menu] {
+                   menu.playBtn();
+                   menu._Btn_Play();
+               },
+               &menu);
+
+    // The three side attractions: each panel comes from its own builder.
+    Object* canvas = &screen;
+    makeButton("ShopButton", panel, Place::centre({-330, -20}, {300, 140}), "SHOP", colours::kAmber,
+               [&menu, canvas] {
+                   menu.ShopManagerpanel();
+                   showByName(*canvas, "ShopPanel");
+               },
+               &menu);
+    makeButton("SpinButton", panel, Place::centre({0, -20}, {300, 140}), "SPIN", colours::kAmber,
+               [&menu, canvas] {
+                   if (AdsManager::Instance && AdsManager::Instance->dailyspinpanel)
+                       menu.SpinPanel();
+                   else
+                       showByName(*canvas, "SpinPanel");
+               },
+               &menu);
+    makeButton("DailyButton", panel, Place::centre({330, -20}, {300, 140}), "DAILY", colours::kAmber,
+               [&menu, canvas] {
+                   if (Object* daily = menu.DailyRewardPanel.get())
+                       daily->setActive(true);
+                   else
+                       showByName(*canvas, "DailyRewardPanel");
+               },
+               &menu);
+
+    // The offers.
+    makeButton("RemoveAdsButton", panel, Place::centre({-250, -200}, {460, 130}), "NO ADS", colours::kRed,
+               [&menu] { menu.ShowRemoveAdPanel(); }, &menu);
+    makeButton("FreeCoinsButton", panel, Place::centre({250, -200}, {460, 130}), "FREE COINS", colours::kGreen,
+               [&menu] { menu.GiveCoinsOnAd(); }, &menu);
+    Object& everything = makeImage("UnlockEverthing", panel, Place::centre({0, -390}, {940, 170}), colours::kPanel)
+                             .gameObject();
+    makeText("UnlockEverythingLabel", everything, Place::centre({-200, 30}, {520, 70}), "UNLOCK EVERYTHING", 44,
+             colours::kWhite);
+    menu.UnlockEverythingText =
+        &makeText("UnlockEverythingText", everything, Place::centre({-200, -40}, {520, 60}), "0/20", 44,
+                  colours::kAmber);
+    makeButton("UnlockEverythingButton", everything, Place::centre({290, 0}, {300, 120}), "WATCH", colours::kGreen,
+               [&menu] { menu.OnAdShown_UnlockEverythingBtn(); }, &menu);
+    menu.UnlockEverthing = &everything;
+    menu.UnlockEverythingBtn();
+
+    // The bottom row of small buttons.
+    const float y = -600;
+    makeButton("ShareButton", panel, Place::centre({-390, y}, {230, 120}), "SHARE", colours::kSky,
+               [&menu] { menu.Share(); }, &menu);
+    makeButton("RateButton", panel, Place::centre({-130, y}, {230, 120}), "RATE", colours::kSky,
+               [&menu] { menu.OpenRateUs(); }, &menu);
+    makeButton("MoreByUsButton", panel, Place::centre({130, y}, {230, 120}), "MORE", colours::kSky,
+               [&menu] { menu.OpenMoreByUs(); }, &menu);
+    makeButton("ExitButton", panel, Place::centre({390, y}, {230, 120}), "QUIT", colours::kRed,
+               [&menu] { menu._Btn_Exit(); }, &menu);
+    makeButton("PrivacyButton", panel, Place::centre({-250, -760}, {460, 100}), "PRIVACY POLICY", colours::kAsphalt,
+               [&menu] { menu.OpenPrivacyPolicy(); }, &menu);
+    makeButton("CrossPromotionButton", panel, Place::centre({250, -760}, {460, 100}), "MORE GAMES",
+               colours::kAsphalt, [canvas] { showByName(*canvas, "CrossPromotionPanel"); }, &menu);
+
+    auto& share = root.addComponent<ShareNetwork>();
+    menu.shareNetwork = &share;
     menu.MainPanel = &panel;
 }
 
 void buildModesPanel(Object& screen, MainManager& menu) {
     Object& panel = makePanel("ModesPanel", screen, Place::fill(), false);
+    makeCoinBox("ModesCoinBox", panel, Place::at({1, 1}, {-230, -90}, {380, 110}), menu);
     makeText("Heading", panel, Place::centre({0, 560}, {1000, 140}), "Choose a mode", 96, colours::kWhite);
-    UiButton& campaign = makeButton("CampaignButton", panel, Place::centre({0, 220}, {640, 200}), "CAMPAIGN",
+    UiButton& campaign = makeButton("CampaignButton", panel, Place::centre({0, 260}, {640, 200}), "CAMPAIGN",
                                     colours::kAsphalt, {}, nullptr);
-    UiButton& endless = makeButton("EndlessButton", panel, Place::centre({0, -40}, {640, 200}), "ENDLESS",
+    UiButton& endless = makeButton("EndlessButton", panel, Place::centre({0, -20}, {640, 200}), "ENDLESS",
                                    colours::kAsphalt, {}, nullptr);
     // The chosen mode is lit; the menu itself only records the choice.
     UiImage* campaignImage = campaign.tintedImage();
@@ -47,44 +155,188 @@ void buildModesPanel(Object& screen, MainManager& menu) {
             campaignImage->color = colours::kAsphalt;
         },
         &menu);
+
+    // The endless lock: a padlock on the button and a note under it until level 2 is cleared.
+    Object& locked = makeDecor("LockedIcon", endless.gameObject(), Place::at({1, 0.5f}, {-70, 0}, {80, 80}),
+                               colours::kRed);
+    makeText("LockMark", locked, Place::fill(), "X", 56, colours::kWhite);
+    menu.LockedIcon = &locked;
+    menu.EndlessModeButton = &endless;
+    menu.UnlockAfterLevelClearObj = &makeText("UnlockAfterLevelClear", panel, Place::centre({0, -165}, {900, 70}),
+                                              "Clear level 2 to unlock", 46, colours::kAmber)
+                                         .gameObject();
+    Object& best = makePanel("BestScore", panel, Place::centre({0, -165}, {900, 70}));
+    menu.BestScoreText = &makeText("BestScoreText", best, Place::fill(), "Best Score: 0", 50, colours::kWhite);
+    menu.bestScoreObject = &best;
+
     makeButton("NextButton", panel, Place::centre({0, -420}, {480, 160}), "NEXT", colours::kGreen,
                [&menu] { menu.OnModeNext(); }, &menu);
+    // Back goes to the garage; without a garage in the scene, to the main panel.
+    makeButton("ModesBackButton", panel, Place::centre({0, -640}, {420, 130}), "BACK", colours::kSky,
+               [&menu] {
+                   menu._Btn_ModesBack();
+                   if (!menu.GaragePanel) menu.ShowMainPanel(true);
+               },
+               &menu);
     menu.ModesPanel = &panel;
 }
 
-void buildLevelsPanel(Object& screen, MainManager& menu) {
+void buildLevelsPanel(Object& screen, Object& root, MainManager& menu) {
     Object& panel = makePanel("LevelsPanel", screen, Place::fill(), false);
-    makeText("Heading", panel, Place::centre({0, 600}, {1000, 140}), "Campaign", 100, colours::kWhite);
+    makeText("Heading", panel, Place::centre({0, 660}, {1000, 140}), "Campaign", 100, colours::kWhite);
+    menu.CampaignProgressText =
+        &makeText("CampaignProgress", panel, Place::centre({0, 530}, {1000, 80}), "Progress: 0%", 56, colours::kAmber);
 
-    // A strip of level buttons across the full width, scrolled to the selected level.
-    Object& view = makePanel("LevelScroll", panel, Place{{0, 0.5f}, {1, 0.5f}, {0, 300}, {0, 200}});
+    // A strip of level buttons across the full width, scrolled to the selected level:
+    // each button over its bar, the lock on top; the watch-video button below the first
+    // locked level.
+    Object& view = makePanel("LevelScroll", panel, Place{{0, 0.5f}, {1, 0.5f}, {0, 240}, {0, 400}});
     auto& scroll = view.addComponent<UiScrollView>();
     const float stride = kLevelButtonSize + kLevelButtonGap;
     const float width = stride * MainManager::kLevelCount + kLevelButtonGap;
-    Object& content = makePanel("Content", view, Place::at({0, 0.5f}, {width / 2, 0}, {width, 200}));
+    Object& content = makePanel("Content", view, Place::at({0, 0.5f}, {width / 2, 0}, {width, 400}));
     scroll.content = content.getComponent<UiRect>();
     menu.horizontalLevelScroll = &scroll;
+
+    Object& glow = makeDecor("LevelUnlockGlow", content, Place::at({0, 0.5f}, {0, kLevelButtonRow}, {170, 170}),
+                             Rgba{1, 0.85f, 0.2f, 0.45f});
+    menu.levelUnlockGlow = &glow;
+
     for (int level = 1; level <= MainManager::kLevelCount; ++level) {
         const float x = kLevelButtonGap + stride * static_cast<float>(level - 1) + kLevelButtonSize / 2;
-        UiButton& b = makeButton("Level" + std::to_string(level), content,
-                                 Place::at({0, 0.5f}, {x, 0}, {kLevelButtonSize, kLevelButtonSize}),
-                                 std::to_string(level), colours::kAsphalt, [&menu, level] { menu.SelectLevel(level); },
-                                 &menu);
-        menu.Levels.emplace_back(&b.gameObject());
-        menu.LevelsObjectives.push_back("Level " + std::to_string(level));
-    }
+        const std::string n = std::to_string(level);
+        Object& focus = makeDecor("Focus" + n, content, Place::at({0, 0.5f}, {x, kLevelButtonRow}, {160, 160}),
+                                  colours::kWhite);
+        focus.setActive(false);
+        menu.LevelsFocus.emplace_back(&focus);
 
-    Object& open = makePanel("OpenLevelPanel", panel, Place::centre({0, -60}, {900, 300}), false);
+        UiButton& b = makeButton("Level" + n, content,
+                                 Place::at({0, 0.5f}, {x, kLevelButtonRow}, {kLevelButtonSize, kLevelButtonSize}), n,
+                                 colours::kAsphalt, [&menu, level] { menu.SelectLevel(level); }, &menu);
+        auto& pulse = b.gameObject().addComponent<LeftRightScale>();
+        pulse.delta = 0.06f;
+        pulse.Xspeed = 5;
+        pulse.Yspeed = 5;
+        pulse.setEnabled(false);
+        menu.Levels.emplace_back(&b.gameObject());
+        menu.LevelsObjectives.push_back("Finish level " + n);
+
+        // The lock takes no taps: a locked level still answers (it selects the level before).
+        Object& lock = makeDecor("Lock", b.gameObject(), Place::fill(), Rgba{0.05f, 0.05f, 0.08f, 0.75f});
+        makeText("LockLabel", lock, Place::fill(), "LOCKED", 28, colours::kWhite);
+        menu.LevelsLocks.emplace_back(&lock);
+
+        UiImage& bar = makeImage("Bar" + n, content, Place::at({0, 0.5f}, {x, kLevelBarRow}, {kLevelButtonSize, 16}),
+                                 colours::kInk);
+        bar.raycastTarget = false;
+        menu.LevelBlackBars.emplace_back(&bar);
+    }
+    UiButton& unlock = makeButton("UnlockNextLevelButton", content,
+                                  Place::at({0, 0.5f}, {0, kLevelButtonRow - 150}, {150, 90}), "WATCH",
+                                  colours::kRed, [&menu] { menu.Btn_SkipNextLevel(); }, &menu);
+    menu.unlockNextLevel = &unlock.gameObject();
+
+    Object& open = makePanel("OpenLevelPanel", panel, Place::centre({0, -180}, {900, 300}), false);
     makeImage("Backdrop", open, Place::fill(), colours::kPanel).raycastTarget = false;
     menu.levelNo = &makeText("LevelNo", open, Place::centre({0, 70}, {860, 110}), "", 80, colours::kWhite);
     menu.LevelObjectivesTexts =
         &makeText("Objective", open, Place::centre({0, -60}, {860, 90}), "", 52, colours::kAmber);
     menu.OpenLevelPanel = &open;
 
-    UiButton& start = makeButton("StartButton", panel, Place::centre({0, -420}, {480, 160}), "START",
+    UiButton& start = makeButton("StartButton", panel, Place::centre({0, -470}, {480, 160}), "START",
                                  colours::kGreen, [&menu] { menu.OpenLevel(); }, &menu);
     menu.LevelStartButton = start.tintedImage();
+    makeButton("LevelsBackButton", panel, Place::centre({0, -680}, {420, 130}), "BACK", colours::kSky,
+               [&menu] { menu._Btn_LevelsBack(); }, &menu);
+
+    // The first-time hint: shown until a level has been opened.
+    // Four hint pieces: the note, its backdrop, the arrow to the strip and the arrow to
+    // the start button; the hand comes with the last.
+    Object& hint = makePanel("FirstTimeHint", panel, Place::centre({0, 0}, {1000, 90}), false);
+    Object& backdrop = makeDecor("HintBackdrop", hint, Place::fill(), Rgba{0, 0, 0, 0.35f});
+    Object& note = makeText("HintText", hint, Place::fill(), "Tap a level, then START", 54, colours::kWhite).gameObject();
+    Object& toStart = makeText("HintToStart", panel, Place::centre({-330, -470}, {160, 100}), ">>", 70, colours::kAmber)
+                          .gameObject();
+    toStart.setActive(false);
+    Object& hand = makeText("HandOnLevel", panel, Place::centre({-430, 90}, {160, 80}), "TAP", 50, colours::kAmber)
+                       .gameObject();
+    hand.setActive(false);
+    Object& hintController = Object::create("FirstTimeManager", &root);
+    auto& firstTime = hintController.addComponent<FirstTimeManager>();
+    firstTime.firstTimePanel = {&hint, &backdrop, &note, &toStart};
+    firstTime.handonlevelPanel = &hand;
+
     menu.LevelsPanel = &panel;
+}
+
+// The small pop-ups: coins won, not enough coins, quit, remove ads, congratulations,
+// the loading cover and the cross-promotion offer.
+void buildPopups(Object& screen, Object& root, MainManager& menu) {
+    Object& reward = makePopup("RewardPanel", screen, {860, 520});
+    makeText("RewardHeading", reward, Place::centre({0, 150}, {800, 100}), "Reward", 80, colours::kAmber);
+    menu.TotalRewardGotText =
+        &makeText("TotalRewardGotText", reward, Place::centre({0, 20}, {800, 90}), "", 60, colours::kWhite);
+    Object* rewardPanel = &reward;
+    makeButton("RewardOkButton", reward, Place::centre({0, -150}, {340, 130}), "OK", colours::kGreen,
+               [rewardPanel] { rewardPanel->setActive(false); }, &menu);
+    menu.RewardPanel = &reward;
+
+    Object& poor = makePopup("NotEnoughCoins", screen, {860, 440});
+    makeText("NotEnoughCoinsText", poor, Place::centre({0, 80}, {800, 100}), "Not enough coins", 66, colours::kWhite);
+    makeButton("NotEnoughCoinsOkButton", poor, Place::centre({0, -110}, {340, 130}), "OK", colours::kGreen,
+               [&menu] { menu.ShowNotEnoughCoinsPanel(false); }, &menu);
+    menu.NotEnoughCoins = &poor;
+
+    Object& quit = makePopup("QuitPanel", screen, {860, 480});
+    makeText("QuitText", quit, Place::centre({0, 110}, {800, 100}), "Quit the game?", 70, colours::kWhite);
+    makeButton("QuitYesButton", quit, Place::centre({-190, -110}, {320, 130}), "YES", colours::kRed,
+               [&menu] { menu.QuitGame(); }, &menu);
+    makeButton("QuitNoButton", quit, Place::centre({190, -110}, {320, 130}), "NO", colours::kGreen,
+               [&menu] { menu._Btn_ExitNo(); }, &menu);
+    menu.QuitPanel = &quit;
+
+    Object& removeAds = makePopup("RemoveAdPanel", screen, {900, 620});
+    makeText("RemoveAdHeading", removeAds, Place::centre({0, 200}, {860, 100}), "Remove ads", 80, colours::kAmber);
+    makeText("RemoveAdNote", removeAds, Place::centre({0, 90}, {860, 80}), "Watch 10 videos", 54, colours::kWhite);
+    menu.rewardPopTextRemoveAd =
+        &makeText("RewardPopTextRemoveAd", removeAds, Place::centre({0, -10}, {860, 90}), "0/10", 70, colours::kWhite);
+    makeButton("RemoveAdWatchButton", removeAds, Place::centre({-190, -190}, {320, 130}), "WATCH", colours::kGreen,
+               [&menu] { menu.OnAdShown_RemoveAd(); }, &menu);
+    Object* removeAdPanel = &removeAds;
+    makeButton("RemoveAdCloseButton", removeAds, Place::centre({190, -190}, {320, 130}), "CLOSE", colours::kSky,
+               [removeAdPanel] { removeAdPanel->setActive(false); }, &menu);
+    menu.RemoveAdPanel = &removeAds;
+
+    const auto congratulation = [&](const std::string& name, const std::string& what) -> Object& {
+        Object& p = makePopup(name, screen, {860, 440});
+        makeText("CongratulationText", p, Place::centre({0, 80}, {800, 100}), what, 60, colours::kAmber);
+        Object* self = &p;
+        makeButton(name + "OkButton", p, Place::centre({0, -110}, {340, 130}), "OK", colours::kGreen,
+                   [self] { self->setActive(false); }, &menu);
+        return p;
+    };
+    menu.congratulationPanelRemoveAd = &congratulation("CongratulationRemoveAd", "Ads removed!");
+    menu.congratulationPanelUnlockEverything = &congratulation("CongratulationUnlockEverything", "Everything unlocked!");
+
+    Object& promo = makePopup("CrossPromotionPanel", screen, {860, 520});
+    makeText("PromotionText", promo, Place::centre({0, 140}, {800, 100}), "Try City Drift!", 66, colours::kWhite);
+    auto& utm = root.addComponent<UTMManager>();
+    // The offer is opened by its button only: the main panel is not the offer's to hide.
+    utm.isShowOnce = false;
+    utm.CrossPromotionPanel = &promo;
+    UTMManager* u = &utm;
+    makeButton("PromotionGetButton", promo, Place::centre({-190, -130}, {320, 130}), "GET", colours::kGreen,
+               [u] { u->UTM(kPromotedPackage); }, &menu);
+    makeButton("PromotionCloseButton", promo, Place::centre({190, -130}, {320, 130}), "CLOSE", colours::kSky,
+               [u] { u->CloseUTMCrossPromotion(); }, &menu);
+
+    Object& loading = makePanel("LoadingPanel", screen, Place::fill(), false);
+    makeImage("LoadingBackdrop", loading, Place::fill(), colours::kNight);
+    makeText("LoadingText", loading, Place::centre({0, 80}, {900, 100}), "Loading...", 70, colours::kWhite);
+    UiImage& track = makeImage("LoadingTrack", loading, Place::centre({0, -60}, {800, 50}), colours::kAsphalt);
+    UiImage& fill = makeImage("LoadingFill", track.gameObject(), Place::fill(), colours::kAmber);
+    menu.LoadingBar = &fill;
+    menu.LoadingPanel = &loading;
 }
 
 // A volume slider of positions 0..10: a track that takes the drag and a fill that
@@ -116,7 +368,7 @@ void makeToggleRow(Object& panel, const std::string& what, float y, SoundManager
     (music ? sound.MusicOffButton : sound.SoundOffButton) = &off.gameObject();
 }
 
-void buildSettingsPanel(Object& screen, Object& root) {
+void buildSettingsPanel(Object& screen, Object& root, MainManager& menu) {
     SoundManager& sound = makeSoundManager(&root);
     Object& panel = makePanel("SettingsPanel", screen, Place::fill(), false);
     makeImage("Backdrop", panel, Place::fill(), colours::kNight);
@@ -140,13 +392,17 @@ void buildSettingsPanel(Object& screen, Object& root) {
         &makeText("MusicPercentage", panel, Place::centre({380, -300}, {200, 80}), "", 52, colours::kAmber);
 
     // The settings are saved as they change; closing only hides the panel.
-    Object* p = &panel;
     makeButton("CloseButton", panel, Place::centre({0, -560}, {420, 150}), "BACK", colours::kSky,
-               [p] { p->setActive(false); }, &sound);
+               [&menu] { menu._Btn_SettingBack(); }, &menu);
+    menu.SettingsPanel = &panel;
     Object* mainPanel = screen.find("MainPanel");
     if (!mainPanel) return;
-    makeButton("SettingsButton", *mainPanel, Place::at({1, 1}, {-140, -130}, {220, 140}), "SOUND", colours::kAsphalt,
-               [p] { p->setActive(true); }, &sound);
+    makeButton("SettingsButton", *mainPanel, Place::at({0, 1}, {240, -90}, {300, 110}), "SETTINGS", colours::kAsphalt,
+               [&menu] {
+                   menu._Btn_Setting();
+                   menu.ShowSettingsPanel(true);
+               },
+               &menu);
 }
 
 }  // namespace
@@ -155,11 +411,13 @@ void buildMainMenuScene() {
     Object& root = Object::create("MainMenu");
     auto& menu = root.addComponent<MainManager>();
     Object& screen = makeScreen("Canvas", 0, &root);
+    menu.Canvas = &screen;
     makeImage("Background", screen, Place::fill(), colours::kSky);
-    buildMainPanel(screen, menu);
+    buildMainPanel(screen, root, menu);
     buildModesPanel(screen, menu);
-    buildLevelsPanel(screen, menu);
-    buildSettingsPanel(screen, root);
+    buildLevelsPanel(screen, root, menu);
+    buildSettingsPanel(screen, root, menu);
+    buildPopups(screen, root, menu);
 }
 
 }  // namespace lr

@@ -34,6 +34,7 @@ TEST_F(MainMenuTest, ALevelIsChosenFromUnlockedLevelsAndKeptOnTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "UnlockedLevels " << c.unlocked << ", pressed " << c.pressed);
         Prefs::resetForTests();
+        Prefs::setInt("dailyon", 1);  // a later launch: the grid preselects the highest open level
         if (c.unlocked >= 0) Prefs::setInt("UnlockedLevels", c.unlocked);
         MainManager& menu = openMenu();
         EXPECT_EQ(menu.SelectedLevel, c.atEnable);
@@ -122,6 +123,7 @@ TEST_F(MainMenuTest, TappingThroughTheCampaignReachesTheChosenLevelByWayOfTheLoa
 }
 
 TEST_F(MainMenuTest, TappingEndlessGoesStraightToTheLoadingScene) {
+    Prefs::setInt("UnlockedLevels", 3);  // the endless mode opens after the second level
     openMenu();
     tapOn("PlayButton");
     tapOn("EndlessButton");
