@@ -58,9 +58,10 @@ UiText& makeCoinBox(const std::string& name, Object& parent, const Place& place,
 
 void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
     Object& panel = makePanel("MainPanel", screen, Place::fill());
-    makeCoinBox("CoinBox", panel, Place::at({1, 1}, {-230, -90}, {380, 110}), menu);
-    makeText("Title", panel, Place::centre({0, 600}, {1000, 240}), "Lane Rush", 170, colours::kWhite);
-    makeText("Subtitle", panel, Place::centre({0, 450}, {1000, 80}), "Main menu", 56, colours::kAmber);
+    // Below the small banner, which covers the top of the screen.
+    makeCoinBox("CoinBox", panel, Place::at({1, 1}, {-230, -220}, {380, 110}), menu);
+    makeText("Title", panel, Place::centre({0, 520}, {1000, 200}), "Lane Rush", 170, colours::kWhite);
+    makeText("Subtitle", panel, Place::centre({0, 390}, {1000, 80}), "Main menu", 56, colours::kAmber);
     makeButton("PlayButton", panel, Place::centre({0, 200}, {560, 190}), "PLAY", colours::kGreen,
                [&menu] {
                    menu.playBtn();
@@ -112,11 +113,11 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
 
     // The bottom row of small buttons.
     const float y = -600;
-    makeButton("ShareButton", panel, Place::centre({-390, y}, {230, 120}), "SHARE", colours::kSky,
+    makeButton("ShareButton", panel, Place::centre({-390, y}, {230, 120}), "SHARE", colours::kNight,
                [&menu] { menu.Share(); }, &menu);
-    makeButton("RateButton", panel, Place::centre({-130, y}, {230, 120}), "RATE", colours::kSky,
+    makeButton("RateButton", panel, Place::centre({-130, y}, {230, 120}), "RATE", colours::kNight,
                [&menu] { menu.OpenRateUs(); }, &menu);
-    makeButton("MoreByUsButton", panel, Place::centre({130, y}, {230, 120}), "MORE", colours::kSky,
+    makeButton("MoreByUsButton", panel, Place::centre({130, y}, {230, 120}), "MORE", colours::kNight,
                [&menu] { menu.OpenMoreByUs(); }, &menu);
     makeButton("ExitButton", panel, Place::centre({390, y}, {230, 120}), "QUIT", colours::kRed,
                [&menu] { menu._Btn_Exit(); }, &menu);
@@ -132,7 +133,7 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
 
 void buildModesPanel(Object& screen, MainManager& menu) {
     Object& panel = makePanel("ModesPanel", screen, Place::fill(), false);
-    makeCoinBox("ModesCoinBox", panel, Place::at({1, 1}, {-230, -90}, {380, 110}), menu);
+    makeCoinBox("ModesCoinBox", panel, Place::at({1, 1}, {-230, -220}, {380, 110}), menu);
     makeText("Heading", panel, Place::centre({0, 560}, {1000, 140}), "Choose a mode", 96, colours::kWhite);
     UiButton& campaign = makeButton("CampaignButton", panel, Place::centre({0, 260}, {640, 200}), "CAMPAIGN",
                                     colours::kAsphalt, {}, nullptr);
@@ -397,7 +398,7 @@ void buildSettingsPanel(Object& screen, Object& root, MainManager& menu) {
     menu.SettingsPanel = &panel;
     Object* mainPanel = screen.find("MainPanel");
     if (!mainPanel) return;
-    makeButton("SettingsButton", *mainPanel, Place::at({0, 1}, {240, -90}, {300, 110}), "SETTINGS", colours::kAsphalt,
+    makeButton("SettingsButton", *mainPanel, Place::at({0, 1}, {200, -220}, {300, 110}), "SETTINGS", colours::kAsphalt,
                [&menu] {
                    menu._Btn_Setting();
                    menu.ShowSettingsPanel(true);
