@@ -12,4 +12,5 @@
     X(RewarderAds)            \
     X(ShareNetwork)           \
     X(GarageManager)          \
+    X(FortuneWheelManager)    \
     X(ShopManager)
