@@ -14,6 +14,7 @@
 #include "hazards/police_car_manager.h"
 #include "hazards/tank_manager.h"
 #include "run/detail/run_text.h"
+#include "run/ftue_manager.h"
 #include "run/level_progress_manager.h"
 #include "run/translate.h"
 #include "shell/loading_manager.h"
@@ -440,8 +441,9 @@ void LevelManager::setGameplayPanelLive(bool on) {
         }
 }
 
-// The tutorial's own scale (FTUEManager.MytimeScale) once the tutorial exists.
-float LevelManager::tutorialTimeScale() const { return 1.f; }
+// Kept by the tutorial for the process, so it is there even before (or without) a
+// tutorial controller in this scene.
+float LevelManager::tutorialTimeScale() const { return FTUEManager::MytimeScale; }
 void LevelManager::setConsumeFuel(bool on) {
     if (FuelManager* f = FuelManager::instance) f->consumeFuel = on;
 }
@@ -456,10 +458,14 @@ void LevelManager::disableRunManagers() {
 void LevelManager::disableLevelProgress() {
     if (LevelProgressManager* p = LevelProgressManager::instance) p->setEnabled(false);
 }
-// The tutorial controller's object (FTUEManager).
-void LevelManager::showTutorialObject(bool) {}
-// FTUEManager.StartFTUE: until the tutorial exists a pending tutorial starts nothing.
-void LevelManager::startTutorial() {}
+void LevelManager::showTutorialObject(bool on) {
+    if (FTUEManager* f = FTUEManager::instance) f->gameObject().setActive(on);
+}
+// A scene without the tutorial controller leaves a pending tutorial unstarted.
+void LevelManager::startTutorial() {
+    if (FTUEManager* f = FTUEManager::instance) f->StartFTUE();
+    else Log::write("LevelManager: the tutorial is pending but the scene has no FTUEManager");
+}
 void LevelManager::setLevelObjective() {
     if (LevelProgressManager* p = LevelProgressManager::instance) p->SetCurrentLevelObjective();
 }

@@ -5,5 +5,6 @@
 // Gameplay-scene controllers.
 #define LR_REFLECTED_RUN(X) \
     X(LevelManager)         \
+    X(FTUEManager)          \
     X(LevelProgressManager) \
     X(Translate)

@@ -21,6 +21,7 @@
 #include "scenes/gameplay_pickups.h"
 #include "scenes/gameplay_police.h"
 #include "scenes/gameplay_trains.h"
+#include "scenes/gameplay_tutorial.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/controls_template.h"
 #include "vehicle/player_car_template.h"
@@ -467,6 +468,7 @@ void buildGameplayScene() {
     buildGameplayHeli(root);
     buildGameplayTrains(root);
     buildGameplayDayNight(root);
+    buildGameplayTutorial(root);
 }
 
 }  // namespace lr

@@ -1,0 +1,107 @@
+#include "scenes/gameplay_tutorial.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "run/ftue_manager.h"
+#include "scenes/gameplay_pickups.h"
+#include "scenes/scene_widgets.h"
+
+#include <cmath>
+#include <string>
+
+namespace lr {
+
+using namespace scene;
+
+namespace {
+
+// The lane buttons' centres in the in-run panel: 440 above its foot, 230 in from a side.
+constexpr float kButtonCentreY = 440;
+constexpr float kButtonInset = 230;
+constexpr float kHandAboveButton = 300;
+// Far enough that a can or a coin placed now is still ahead after the 1.5 s before the
+// prompt and the lane change after it.
+constexpr float kFuelAhead = 60;
+constexpr float kCoinAhead = 55;
+constexpr float kNitroAhead = 110;
+
+// Bobs a hand towards its button on the real clock: the world stands nearly still while
+// a prompt waits, the hand must not.
+class HandBob final : public Component {
+public:
+    Vec2 rest{0, 0};
+    float amplitude = 28;
+    float perSecond = 2.2f;
+
+    void awake() override {
+        if (UiRect* r = getComponent<UiRect>()) rest = r->anchoredPosition;
+    }
+    void update() override {
+        if (UiRect* r = getComponent<UiRect>()) {
+            const double phase = Time::unscaledTime() * perSecond * 6.283185307;
+            r->anchoredPosition = rest - Vec2(0, amplitude * static_cast<float>(0.5 + 0.5 * std::sin(phase)));
+        }
+    }
+    std::string_view typeName() const override { return "HandBob"; }
+};
+
+// A hand over one lane button with its prompt across the middle of the screen; hidden
+// until the tutorial shows it.
+Object& makeHand(const char* name, Object& screen, bool right, const char* prompt) {
+    Object& hand = makePanel(name, screen, Place::fill(), false);
+
+    UiImage& banner = makeImage("PromptBanner", hand, Place::centre({0, -10}, {960, 190}), Rgba{0, 0, 0, 0.72f});
+    banner.raycastTarget = false;
+    makeText("PromptText", banner.gameObject(), Place::centre({0, 30}, {940, 100}), prompt, 66, colours::kAmber);
+    makeText("PromptHint", banner.gameObject(), Place::centre({0, -50}, {940, 70}), "The road waits for you", 42,
+             colours::kWhite);
+
+    const float x = right ? -kButtonInset : kButtonInset;
+    UiImage& pointer = makeImage("Hand", hand, Place::at({right ? 1.f : 0.f, 0}, {x, kButtonCentreY + kHandAboveButton},
+                                                         {300, 200}),
+                                 colours::kAmber);
+    pointer.raycastTarget = false;
+    makeText("HandText", pointer.gameObject(), Place::centre({0, 35}, {290, 100}), "TAP", 84, colours::kInk);
+    makeText("HandArrow", pointer.gameObject(), Place::centre({0, -55}, {290, 90}), "V V V", 60, colours::kInk);
+    pointer.gameObject().addComponent<HandBob>();
+    return hand;
+}
+
+void bindPress(Object* button, const char* name, void (FTUEManager::*op)(), FTUEManager& ftue) {
+    UiButton* b = button ? button->getComponent<UiButton>() : nullptr;
+    if (!b) {
+        Log::info("buildGameplayTutorial: no lane button {}; its tutorial press is unbound", name);
+        return;
+    }
+    // Bound after the lane change's own listener, so the car moves first.
+    b->onPress.addListener([op] {
+        if (FTUEManager* f = FTUEManager::instance) (f->*op)();
+    }, &ftue);
+}
+
+}  // namespace
+
+void buildGameplayTutorial(Object& sceneRoot) {
+    ConstructionScope scope;
+    Object& o = Object::create("FTUEManager", &sceneRoot);
+    auto& ftue = o.addComponent<FTUEManager>();
+    ftue.Fuel = pickup_templates::makeFuelCopy;
+    ftue.Coins = pickup_templates::makeCoinCopy;
+    ftue.Nitro = pickup_templates::makeNitroCopy;
+    ftue.FuelDistanceToPlayer = kFuelAhead;
+    ftue.CoinDistanceToPlayer = kCoinAhead;
+    ftue.NitroDistanceToPlayer = kNitroAhead;
+
+    Object* panel = sceneRoot.find("GameplayPanel");
+    if (!panel) {
+        Log::info("buildGameplayTutorial: no GameplayPanel; the tutorial has no hands");
+        return;
+    }
+    Object& screen = makePanel("TutorialHands", *panel, Place::fill());
+    ftue.FTUEHAND1 = &makeHand("FTUEHAND1", screen, true, "Tap RIGHT to change lane");
+    ftue.FTUEHAND2 = &makeHand("FTUEHAND2", screen, false, "Now tap LEFT");
+    bindPress(panel->find("RightButton"), "RightButton", &FTUEManager::MoveRightFirstTime, ftue);
+    bindPress(panel->find("LeftButton"), "LeftButton", &FTUEManager::MoveLeftFirstTime, ftue);
+}
+
+}  // namespace lr
