@@ -13,4 +13,8 @@
     X(ShareNetwork)           \
     X(GarageManager)          \
     X(FortuneWheelManager)    \
-    X(ShopManager)
+    X(ShopManager)            \
+    X(RewardPanelManager)     \
+    X(myClaim)                \
+    X(IntegrationTimedRewards) \
+    X(DailyRewards)
