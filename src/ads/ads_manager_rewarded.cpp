@@ -6,6 +6,9 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/attribution.h"
+#include "menus/garage_manager.h"
+#include "menus/main_manager.h"
+#include "menus/shop_manager.h"
 #include "run/level_manager.h"
 
 #include <algorithm>
@@ -42,6 +45,8 @@ void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
     const FullScreenAd* raw = ad.get();
     ad->onOpened(this, [this] {
         grantOpenedReward();
+        // The shop counts its own videos; a video another screen asked for is not one.
+        if (ShopManager* shop = ShopManager::instance; shop && shop->videoRequested) shop->OnAdShown();
         fullScreenOpened();
         Log::write("Rewarded ad full screen content opened.");
     });
@@ -54,6 +59,7 @@ void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
         releaseShown(raw);
         IsReward_InSession = false;
         startNoAd();
+        if (ShopManager* shop = ShopManager::instance; shop && shop->videoRequested) shop->OnAdShownFail();
         Log::info("Rewarded ad failed to open full screen content with error : {}", e.message);
     });
     ad->onPaid(this, [](const AdValue& v) { Log::info("Rewarded ad paid {} {}.", v.valueMicros, v.currencyCode); });
@@ -67,11 +73,16 @@ namespace {
 // this list is followed by that type's grant in the same dispatch.
 constexpr std::array<int, 14> kDispatchOrder{1, 2, 3, 4, 5, 6, 7, 14, 15, 16, 17, 18, 19, 20};
 
-LevelManager* runOrLog(int type) {
-    LevelManager* run = LevelManager::instance;
-    if (!run) Log::info("LevelManager is absent; reward type {} skipped", type);
-    return run;
+// A grant's receiver lives in one scene; asked from another it is skipped with a line.
+template <class T>
+T* receiverOrLog(T* receiver, std::string_view name, int type) {
+    if (!receiver) Log::info("{} is absent; reward type {} skipped", name, type);
+    return receiver;
 }
+
+LevelManager* runOrLog(int type) { return receiverOrLog(LevelManager::instance, "LevelManager", type); }
+MainManager* menuOrLog(int type) { return receiverOrLog(MainManager::instance, "MainManager", type); }
+GarageManager* garageOrLog(int type) { return receiverOrLog(GarageManager::instance, "GarageManager", type); }
 
 // Grants of screens that are not in the build yet: the type keeps its place in the order.
 void notBuilt(int type, std::string_view grant) {
@@ -88,7 +99,9 @@ void AdsManager::grantOpenedReward() {
 
 void AdsManager::grant(int type) {
     switch (type) {
-        case 1: notBuilt(type, "MainManager._GiveCoinsOnAd(2000)"); break;
+        case 1:
+            if (MainManager* menu = menuOrLog(type)) menu->_GiveCoinsOnAd(2000);
+            break;
         case 2:
         case 14:
             if (LevelManager* run = runOrLog(type)) run->_Get2xReward();
@@ -96,9 +109,18 @@ void AdsManager::grant(int type) {
         case 3:
             if (LevelManager* run = runOrLog(type)) run->_LevelSkip();
             break;
-        case 4: notBuilt(type, "MainManager.SkipLevel"); break;
-        case 5: notBuilt(type, "GarageManager._Car2UnlockWithRewarded"); break;
-        case 6: notBuilt(type, "GarageManager._Car3UnlockWithRewarded"); break;
+        case 4:
+            if (MainManager* menu = menuOrLog(type)) {
+                menu->SkipLevel();
+                if (Prefs::getInt("UnlockedLevels") >= 3) menu->ApplyEndlessLock();
+            }
+            break;
+        case 5:
+            if (GarageManager* garage = garageOrLog(type)) garage->_Car2UnlockWithRewarded();
+            break;
+        case 6:
+            if (GarageManager* garage = garageOrLog(type)) garage->_Car3UnlockWithRewarded();
+            break;
         case 7: notBuilt(type, "RewardPanelManager._Reward2X"); break;
         case 15:
             if (LevelManager* run = runOrLog(type)) run->_Get2xPanelReward();

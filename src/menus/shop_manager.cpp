@@ -7,12 +7,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
 
-#if __has_include("menus/garage_manager.h")
 #include "menus/garage_manager.h"
-#define LR_SHOP_HAS_GARAGE 1
-#else
-#define LR_SHOP_HAS_GARAGE 0
-#endif
 #if __has_include("menus/reward_panel_manager.h")
 #include "menus/reward_panel_manager.h"
 #define LR_SHOP_HAS_DAILY 1
@@ -265,16 +260,12 @@ void ShopManager::GrantReward(int index) {
             waitforsec();
             break;
         case 5:
-#if LR_SHOP_HAS_GARAGE
             if (GarageManager* garage = GarageManager::instance) {
                 garage->UnlockAllCars();
                 Log::write("Cars unlocked!");
             } else {
                 Log::write("GarageManager is Null");
             }
-#else
-            Log::write("GarageManager is Null");
-#endif
             break;
         default:
             break;

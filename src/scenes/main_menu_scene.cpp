@@ -6,6 +6,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "presentation/left_right_scale.h"
+#include "scenes/menu_garage.h"
+#include "scenes/menu_shop.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 
@@ -417,6 +419,9 @@ void buildMainMenuScene() {
     buildMainPanel(screen, root, menu);
     buildModesPanel(screen, menu);
     buildLevelsPanel(screen, root, menu);
+    // The garage before the settings and the pop-ups, which must draw over it.
+    buildMenuGarage(screen, root, menu);
+    buildMenuShop(screen, root, menu);
     buildSettingsPanel(screen, root, menu);
     buildPopups(screen, root, menu);
 }

@@ -62,23 +62,24 @@ TEST_F(RewardDispatchTest, ABonusTypeSetJustAfterTheRequestIsTheOneGranted) {
 }
 
 TEST_F(RewardDispatchTest, AGrantWhoseControllerIsGoneIsSkippedWithALogLine) {
-    for (const int type : {2, 3, 14, 15}) {
+    struct Case {
+        int type;
+        const char* receiver;
+    };
+    for (const Case c : {Case{2, "LevelManager"}, Case{3, "LevelManager"}, Case{14, "LevelManager"},
+                         Case{15, "LevelManager"}, Case{1, "MainManager"}, Case{4, "MainManager"},
+                         Case{5, "GarageManager"}, Case{6, "GarageManager"}}) {
+        const int type = c.type;
         SCOPED_TRACE(type);
         Log::clearCapture();
         AdsManager& ads = buildStarted();
         openVideo(ads, type);
-        EXPECT_TRUE(Log::contains("LevelManager is absent; reward type " + std::to_string(type) + " skipped"));
+        EXPECT_TRUE(Log::contains(std::string(c.receiver) + " is absent; reward type " + std::to_string(type) +
+                                  " skipped"));
         EXPECT_TRUE(Log::contains("Rewarded ad full screen content opened."));
         ads.gameObject().destroy();
         advance(16);
     }
-}
-
-TEST_F(RewardDispatchTest, TheMenusTypesKeepTheirPlaceAsNamedSeams) {
-    AdsManager& ads = buildStarted();
-    openVideo(ads, 5);
-    EXPECT_TRUE(Log::contains("Reward type 5 (GarageManager._Car2UnlockWithRewarded) has no receiver"));
-    (void)ads;
 }
 
 TEST_F(RewardDispatchTest, TheDoubleRewardOfferFollowsItsSwitch) {

@@ -3,6 +3,7 @@
 // loading route flags down, for tests that walk the scenes as the player does.
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
+#include "run/ftue_manager.h"
 #include "scenes/scenes.h"
 #include "shell/loading_manager.h"
 #include "support/world.h"
@@ -13,6 +14,9 @@
 namespace lr::test {
 
 inline void lowerRouteFlags() {
+    // The tutorial's scale lasts the process, as the loading flags do; a test that left
+    // a prompt behind must not slow the next one's scenes a thousandfold.
+    FTUEManager::MytimeScale = 1;
     LoadingManager::Mainmenuloading = false;
     LoadingManager::Endlessloading = false;
     LoadingManager::Gameplayloading = false;
