@@ -191,7 +191,7 @@ void buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_unuse
     auto& wheel = panel.addComponent<FortuneWheelManager>();
     wheel.SpinPanel = &panel;
 
-    decor("Backdrop", panel, Place::fill(), {0.05f, 0.07f, 0.16f, 0.96f}).raycastTarget = true;
+    decor("Backdrop", panel, Place::fill(), {0.05f, 0.07f, 0.16f, 1}).raycastTarget = true;
     makeText("Title", panel, Place::at({0.5f, 1}, {0, -230}, {900, 120}), "LUCKY WHEEL", 88, colours::kAmber);
 
     UiButton& back = makeButton("backBnt", panel, Place::at({0, 1}, {130, -100}, {200, 110}), "BACK",
