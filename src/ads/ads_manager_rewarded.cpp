@@ -6,8 +6,11 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/attribution.h"
+#include "platform/services/daily_rewards.h"
+#include "menus/fortune_wheel_manager.h"
 #include "menus/garage_manager.h"
 #include "menus/main_manager.h"
+#include "menus/reward_panel_manager.h"
 #include "menus/shop_manager.h"
 #include "run/level_manager.h"
 
@@ -83,11 +86,16 @@ T* receiverOrLog(T* receiver, std::string_view name, int type) {
 LevelManager* runOrLog(int type) { return receiverOrLog(LevelManager::instance, "LevelManager", type); }
 MainManager* menuOrLog(int type) { return receiverOrLog(MainManager::instance, "MainManager", type); }
 GarageManager* garageOrLog(int type) { return receiverOrLog(GarageManager::instance, "GarageManager", type); }
-
-// Grants of screens that are not in the build yet: the type keeps its place in the order.
-void notBuilt(int type, std::string_view grant) {
-    Log::info("Reward type {} ({}) has no receiver in this build; skipped", type, grant);
+RewardPanelManager* dailyPanelOrLog(int type) {
+    return receiverOrLog(RewardPanelManager::instance, "RewardPanelManager", type);
 }
+// The component lives only beside the menu's daily panel; the gameplay scene's bonus
+// video sets type 17 with none alive.
+DailyRewards* dailyRewardsOrLog(int type) { return receiverOrLog(DailyRewards::instance, "DailyRewards", type); }
+FortuneWheelManager* wheelOrLog(int type) {
+    return receiverOrLog(FortuneWheelManager::instance, "FortuneWheelManager", type);
+}
+
 
 }  // namespace
 
@@ -121,17 +129,30 @@ void AdsManager::grant(int type) {
         case 6:
             if (GarageManager* garage = garageOrLog(type)) garage->_Car3UnlockWithRewarded();
             break;
-        case 7: notBuilt(type, "RewardPanelManager._Reward2X"); break;
+        case 7:
+            if (RewardPanelManager* daily = dailyPanelOrLog(type)) daily->_Reward2X();
+            break;
         case 15:
             if (LevelManager* run = runOrLog(type)) run->_Get2xPanelReward();
             break;
-        case 16: notBuilt(type, "RewardPanelManager.OnAdShown"); break;
-        // The daily-rewards component lives only beside the menu's daily panel; the
-        // gameplay scene's bonus video sets this type with none alive.
-        case 17: Log::info("DailyRewards is absent; reward type {} (advance day) skipped", type); break;
-        case 18: Log::info("DailyRewards is absent; reward type {} (double reward) skipped", type); break;
-        case 19: notBuilt(type, "FortuneWheelManager.TurnWheel"); break;
-        case 20: notBuilt(type, "FortuneWheelManager.Doubled"); break;
+        case 16:
+            if (RewardPanelManager* daily = dailyPanelOrLog(type)) daily->OnAdShown();
+            break;
+        case 17:
+            if (DailyRewards* rewards = dailyRewardsOrLog(type)) rewards->AdvanceDay();
+            break;
+        case 18:
+            if (DailyRewards* rewards = dailyRewardsOrLog(type)) rewards->DoubleReward();
+            break;
+        case 19:
+            if (FortuneWheelManager* wheel = wheelOrLog(type)) {
+                wheel->TurnCost = 0;
+                wheel->TurnWheel(false);
+            }
+            break;
+        case 20:
+            if (FortuneWheelManager* wheel = wheelOrLog(type)) wheel->Doubled();
+            break;
         default: break;
     }
 }

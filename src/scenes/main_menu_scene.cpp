@@ -6,8 +6,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "presentation/left_right_scale.h"
+#include "scenes/menu_daily_rewards.h"
 #include "scenes/menu_garage.h"
 #include "scenes/menu_shop.h"
+#include "scenes/menu_wheel.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 
@@ -422,6 +424,8 @@ void buildMainMenuScene() {
     // The garage before the settings and the pop-ups, which must draw over it.
     buildMenuGarage(screen, root, menu);
     buildMenuShop(screen, root, menu);
+    buildMenuDailyRewards(screen, root, menu);
+    buildMenuWheel(screen, root, menu);
     buildSettingsPanel(screen, root, menu);
     buildPopups(screen, root, menu);
 }

@@ -92,13 +92,15 @@ void hostDailyRewards(Object& screen, Object& root) {
 }  // namespace
 
 void buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
-    // Built shown: the manager's start decides whether the panel opens by itself.
+    // Built hidden, with its controller beside it rather than on it: the controller's
+    // start decides whether the panel opens by itself ("dailyon"), and a player who
+    // turned that off must not meet it at every launch.
     Object& panel = makePanel("DailyRewardPanel", screen, Place::fill());
     makeImage("Backdrop", panel, Place::fill(), colours::kNight);
     makeText("Heading", panel, Place::centre({0, 760}, {1000, 140}), "Daily Rewards", 100, colours::kWhite);
     makeText("Subheading", panel, Place::centre({0, 660}, {1000, 70}), "Come back every day", 48, colours::kAmber);
 
-    auto& manager = panel.addComponent<RewardPanelManager>();
+    auto& manager = Object::create("DailyRewardManager", &root).addComponent<RewardPanelManager>();
     for (int day = 0; day < kDays; ++day) buildSlot(panel, manager, day);
 
     makeText("NextRewardLabel", panel, Place::centre({0, -520}, {700, 70}), "Next reward in", 48, colours::kWhite);
@@ -115,6 +117,7 @@ void buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
     if (AdsManager* ads = AdsManager::Instance) ads->dailyrewardspanel = &panel;
 
     hostDailyRewards(screen, root);
+    panel.setActive(false);
 }
 
 }  // namespace lr

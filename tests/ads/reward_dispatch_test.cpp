@@ -56,7 +56,7 @@ TEST_F(RewardDispatchTest, ABonusTypeSetJustAfterTheRequestIsTheOneGranted) {
     EXPECT_EQ(AdsManager::rewardType, 17);
     frames(2);
     EXPECT_TRUE(Log::contains("Rewarded ad opened with rewardType 17"));
-    EXPECT_TRUE(Log::contains("DailyRewards is absent; reward type 17 (advance day) skipped"));
+    EXPECT_TRUE(Log::contains("DailyRewards is absent; reward type 17 skipped"));
     EXPECT_TRUE(Log::contains("Rewarded ad full screen content opened."));
     (void)ads;
 }
@@ -68,7 +68,9 @@ TEST_F(RewardDispatchTest, AGrantWhoseControllerIsGoneIsSkippedWithALogLine) {
     };
     for (const Case c : {Case{2, "LevelManager"}, Case{3, "LevelManager"}, Case{14, "LevelManager"},
                          Case{15, "LevelManager"}, Case{1, "MainManager"}, Case{4, "MainManager"},
-                         Case{5, "GarageManager"}, Case{6, "GarageManager"}}) {
+                         Case{5, "GarageManager"}, Case{6, "GarageManager"}, Case{7, "RewardPanelManager"},
+                         Case{16, "RewardPanelManager"}, Case{18, "DailyRewards"},
+                         Case{19, "FortuneWheelManager"}, Case{20, "FortuneWheelManager"}}) {
         const int type = c.type;
         SCOPED_TRACE(type);
         Log::clearCapture();

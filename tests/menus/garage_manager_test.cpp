@@ -129,7 +129,9 @@ TEST_F(GarageTest, BrowsingWrapsAtBothEndsShowsLockedCarsAndSavesOnlyOnSelect) {
     EXPECT_EQ(Prefs::getInt("CurrentCar"), 2);
     g.ChangeCar(1);
     EXPECT_EQ(displayed(g), 3);
-    tapOn("BackButton");
+    Object* back = live(menu().GaragePanel).find("BackButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(UiInput::tap(*back), TapRefusal::None);
     EXPECT_FALSE(live(menu().GaragePanel).activeSelf());
     EXPECT_TRUE(live(menu().MainPanel).activeSelf());
     EXPECT_EQ(displayed(g), 2);

@@ -39,6 +39,8 @@ TEST_F(SceneScreenTest, EachSceneShowsItsOwnScreen) {
     frames(2);
     expectNear(drawAndSample("splash.png", 20, 20), {0.13f, 0.45f, 0.85f, 1}, "splash sky");
 
+    // With the daily rewards on, their panel opens over the menu.
+    Prefs::setInt("dailyon", 0);
     engine.loadSceneImmediate(kSceneMainMenu);
     frames(2);
     expectNear(drawAndSample("menu.png", 20, 20), {0.13f, 0.45f, 0.85f, 1}, "menu background");
