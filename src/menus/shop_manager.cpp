@@ -2,21 +2,15 @@
 
 #include "ads/ads_manager.h"
 #include "menus/main_manager.h"
+#include "menus/reward_panel_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
 
 #include "menus/garage_manager.h"
-#if __has_include("menus/reward_panel_manager.h")
-#include "menus/reward_panel_manager.h"
-#define LR_SHOP_HAS_DAILY 1
-#else
-#define LR_SHOP_HAS_DAILY 0
-#endif
 
 #include <array>
-#include <concepts>
 #include <cstddef>
 #include <string>
 
@@ -49,23 +43,10 @@ void setActive(const Weak<Object>& o, bool on) {
     if (Object* p = o.get()) p->setActive(on);
 }
 
-// The daily panel's flags are touched only where its controller has them, so the shop
-// builds whether or not the daily panel is part of this build.
-template <class P>
-void clearDailyCheck([[maybe_unused]] P& panel) {
-    if constexpr (requires { requires std::same_as<decltype(panel.RewardPanelManagerCheck), bool>; })
-        panel.RewardPanelManagerCheck = false;
-}
-template <class P>
-void clearDailyRewardPanelFlag([[maybe_unused]] P& panel) {
-    if constexpr (requires { requires std::same_as<decltype(panel.RewardPanel), bool>; }) panel.RewardPanel = false;
-}
-
+// The daily panel lives beside the shop in the menu; a shop built alone has none.
 template <class F>
-void withDaily([[maybe_unused]] F&& f) {
-#if LR_SHOP_HAS_DAILY
+void withDaily(F&& f) {
     if (auto* daily = RewardPanelManager::instance) f(*daily);
-#endif
 }
 
 }  // namespace
@@ -163,7 +144,7 @@ void ShopManager::requestVideo(int index) {
 }
 
 void ShopManager::StartWatchingAds(int index) {
-    withDaily([](auto& daily) { clearDailyCheck(daily); });
+    withDaily([](RewardPanelManager& daily) { daily.RewardPanelManagerCheck = false; });
     currentIndex = index;
     if (!isItem(index)) {
         // Off the list: the video grants nothing and counts toward nothing.
@@ -196,7 +177,7 @@ void ShopManager::ContinueWatchingAds() {
 void ShopManager::OnAdShown() {
     videoRequested = false;
     ShopManagerActive = true;
-    withDaily([](auto& daily) { clearDailyRewardPanelFlag(daily); });
+    withDaily([](RewardPanelManager& daily) { daily.RewardPanel = false; });
     adshown = true;
     const int i = currentIndex;
     if (!isItem(i)) {
