@@ -99,7 +99,10 @@ TEST_F(CrashReporterTest, RealCrashWritesAReportTheNextLaunchFinds) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended without a signal, status " << status;
         EXPECT_EQ(WTERMSIG(status), c.signal);
 
-        const auto reports = filesNamed(".txt");
+        // This process's own report file, open for a crash of its own, is no report yet
+        // (it exists only when an earlier test of this process installed the handlers).
+        auto reports = filesNamed(".txt");
+        std::erase(reports, fs::path(CrashReporter::reportPath()).filename().string());
         ASSERT_EQ(reports.size(), 1u);
         const std::string text = readAll(dir_ / reports[0]);
         EXPECT_TRUE(text.starts_with("Lane Rush crash report\n")) << text;
