@@ -279,95 +279,322 @@ Projected projectPoint(const Camera& cam, const Vec3& world) {
     return p;
 }
 
-Rgba shadeColor(const Rgba& c, float depth) {
-    Rgba out = c;
-    // Unlit without a sun: a scene with no light still shows its own colours.
-    if (const Light* sun = Light::sun()) {
-        const Rgba& amb = RenderSettings::ambientLight;
-        const float k = 0.5f * sun->intensity;
-        out.r *= std::clamp(amb.r + sun->color.r * k, 0.f, 1.f);
-        out.g *= std::clamp(amb.g + sun->color.g * k, 0.f, 1.f);
-        out.b *= std::clamp(amb.b + sun->color.b * k, 0.f, 1.f);
-    }
-    if (RenderSettings::fogEnabled) {
-        const float span = RenderSettings::fogEnd - RenderSettings::fogStart;
-        const float f = span > 0 ? clamp01((depth - RenderSettings::fogStart) / span)
-                                 : (depth >= RenderSettings::fogEnd ? 1.f : 0.f);
-        out = lerp(out, RenderSettings::fogColor, f);
-    }
+Rgba fogColor(const Rgba& c, float depth) {
+    if (!RenderSettings::fogEnabled) return c;
+    const float span = RenderSettings::fogEnd - RenderSettings::fogStart;
+    const float f = span > 0 ? clamp01((depth - RenderSettings::fogStart) / span)
+                             : (depth >= RenderSettings::fogEnd ? 1.f : 0.f);
+    Rgba out = lerp(c, RenderSettings::fogColor, f);
+    out.a = c.a;
     return out;
 }
 
+Rgba shadeFace(const Rgba& c, float depth, float facing) {
+    Rgba out = c;
+    const float l = std::isfinite(facing) ? clamp01(facing) : 1.f;
+    // Sides keep most of the ambient but only their share of the sun; a floor under the
+    // factor keeps shapes readable in a scene without a sun or at night.
+    const float face = 0.7f + 0.3f * l;
+    float mr = face, mg = face, mb = face;
+    // Unlit without a sun: a scene with no light still shows its own colours.
+    if (const Light* sun = Light::sun()) {
+        const Rgba& amb = RenderSettings::ambientLight;
+        const float k = 0.5f * sun->intensity * l;
+        mr *= std::clamp(amb.r + sun->color.r * k, 0.f, 1.f);
+        mg *= std::clamp(amb.g + sun->color.g * k, 0.f, 1.f);
+        mb *= std::clamp(amb.b + sun->color.b * k, 0.f, 1.f);
+    }
+    out.r *= mr;
+    out.g *= mg;
+    out.b *= mb;
+    return fogColor(out, depth);
+}
+
+Rgba shadeColor(const Rgba& c, float depth) { return shadeFace(c, depth, 1.f); }
+
 namespace {
 
-struct DrawItem {
-    const Visual* v;
-    float depth;
+// ---- Shapes as small vertex and face tables in the unit cube (-1 .. 1) -----------
+
+constexpr int kRing = 12;     // sides of a cylinder or column
+constexpr int kDiscRing = 16; // sides of a disc
+constexpr int kMaxVerts = 2 * kRing;
+constexpr int kMaxFaces = kRing + 10;
+
+struct FaceDef {
+    std::uint8_t n;
+    std::uint8_t idx[4];
 };
 
-Rgba darker(Rgba c, float k) {
-    c.r *= k;
-    c.g *= k;
-    c.b *= k;
-    return c;
+struct ShapeDef {
+    int vertCount = 0;
+    Vec3 verts[kMaxVerts];
+    int faceCount = 0;
+    FaceDef faces[kMaxFaces];
+    Vec3 inside{0, 0, 0};  // a point inside: faces turn their normal away from it
+    bool oneSided = false; // Flat and Disc: seen from above only
+};
+
+void addFace(ShapeDef& s, std::initializer_list<int> idx) {
+    FaceDef f{};
+    f.n = static_cast<std::uint8_t>(idx.size());
+    int i = 0;
+    for (int v : idx) f.idx[i++] = static_cast<std::uint8_t>(v);
+    s.faces[s.faceCount++] = f;
 }
 
-void addQuad(DrawList& dl, const Projected* q, const Rgba& c) {
-    DrawCmd cmd;
-    cmd.kind = DrawKind::Quad;
-    cmd.color = c;
-    for (int i = 0; i < 4; ++i) {
-        cmd.p[2 * i] = q[i].x;
-        cmd.p[2 * i + 1] = q[i].y;
+// A convex ring of n vertices starting at `first`, as a fan of quads.
+void addRingCap(ShapeDef& s, int first, int n) {
+    for (int i = 1; i + 1 < n; i += 2) {
+        if (i + 2 < n)
+            addFace(s, {first, first + i, first + i + 1, first + i + 2});
+        else
+            addFace(s, {first, first + i, first + i + 1});
     }
-    dl.add(cmd);
 }
 
-void drawVisual(DrawList& dl, const Camera& cam, const Visual& vis, float depth) {
-    const Transform& t = vis.transform();
-    const Vec3 h = vis.size * 0.5f;
-    auto corner = [&](float x, float y, float z) {
-        return projectPoint(cam, t.transformPoint(Vec3(x * h.x, y * h.y, z * h.z)));
+ShapeDef makeShape(VisualShape shape) {
+    ShapeDef s;
+    auto ring = [](int i, int n) {
+        const float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+        return Vec2(std::cos(a), std::sin(a));
     };
-    const float top = vis.shape == VisualShape::Flat ? 0.f : 1.f;
-    // Top face, far edge first so the quad winds consistently on screen.
-    Projected topFace[4] = {corner(-1, top, 1), corner(1, top, 1), corner(1, top, -1), corner(-1, top, -1)};
-    for (const auto& p : topFace)
-        if (p.depth <= cam.nearClipPlane()) return;  // straddles the camera: skip, never smear
-
-    Rgba c = shadeColor(vis.color, depth);
-    c.a *= 1.f - clamp01(vis.activeMaterial().getFloat("_DissolveAmount", 0));
-    if (c.a <= 0.004f) return;
-
-    if (vis.shape == VisualShape::Box) {
-        Projected front[4] = {corner(-1, 1, -1), corner(1, 1, -1), corner(1, -1, -1), corner(-1, -1, -1)};
-        bool ok = true;
-        for (const auto& p : front) ok = ok && p.depth > cam.nearClipPlane();
-        if (ok) addQuad(dl, front, darker(c, 0.62f));
+    switch (shape) {
+        case VisualShape::Box:
+            for (int i = 0; i < 8; ++i)
+                s.verts[i] = Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            s.vertCount = 8;
+            addFace(s, {0, 2, 6, 4});
+            addFace(s, {1, 5, 7, 3});
+            addFace(s, {0, 4, 5, 1});
+            addFace(s, {2, 3, 7, 6});
+            addFace(s, {0, 1, 3, 2});
+            addFace(s, {4, 6, 7, 5});
+            break;
+        case VisualShape::Flat:
+            s.verts[0] = Vec3(-1, 0, 1);
+            s.verts[1] = Vec3(1, 0, 1);
+            s.verts[2] = Vec3(1, 0, -1);
+            s.verts[3] = Vec3(-1, 0, -1);
+            s.vertCount = 4;
+            addFace(s, {0, 1, 2, 3});
+            s.inside = Vec3(0, -1, 0);
+            s.oneSided = true;
+            break;
+        case VisualShape::Wedge:
+            s.verts[0] = Vec3(-1, -1, -1);
+            s.verts[1] = Vec3(1, -1, -1);
+            s.verts[2] = Vec3(-1, -1, 1);
+            s.verts[3] = Vec3(1, -1, 1);
+            s.verts[4] = Vec3(-1, 1, 1);
+            s.verts[5] = Vec3(1, 1, 1);
+            s.vertCount = 6;
+            addFace(s, {0, 1, 5, 4});
+            addFace(s, {2, 3, 5, 4});
+            addFace(s, {0, 2, 4});
+            addFace(s, {1, 3, 5});
+            addFace(s, {0, 1, 3, 2});
+            s.inside = Vec3(0, -0.5f, 0.5f);
+            break;
+        case VisualShape::Cylinder:
+        case VisualShape::Column:
+            for (int i = 0; i < kRing; ++i) {
+                const Vec2 r = ring(i, kRing);
+                if (shape == VisualShape::Cylinder) {
+                    s.verts[i] = Vec3(-1, r.y, r.x);
+                    s.verts[kRing + i] = Vec3(1, r.y, r.x);
+                } else {
+                    s.verts[i] = Vec3(r.x, -1, r.y);
+                    s.verts[kRing + i] = Vec3(r.x, 1, r.y);
+                }
+            }
+            s.vertCount = 2 * kRing;
+            for (int i = 0; i < kRing; ++i) {
+                const int j = (i + 1) % kRing;
+                addFace(s, {i, kRing + i, kRing + j, j});
+            }
+            addRingCap(s, 0, kRing);
+            addRingCap(s, kRing, kRing);
+            break;
+        case VisualShape::Disc:
+            for (int i = 0; i < kDiscRing; ++i) {
+                const Vec2 r = ring(i, kDiscRing);
+                s.verts[i] = Vec3(r.x, 0, r.y);
+            }
+            s.vertCount = kDiscRing;
+            addRingCap(s, 0, kDiscRing);
+            s.inside = Vec3(0, -1, 0);
+            s.oneSided = true;
+            break;
     }
-    addQuad(dl, topFace, c);
-
-    if (!vis.label.empty()) {
-        const Projected mid = projectPoint(cam, t.transformPoint(Vec3(0, top * h.y, 0)));
-        const float f = (kRefHeight * 0.5f) / std::tan(glm::radians(cam.fieldOfView()) * 0.5f);
-        const float size = std::clamp(0.6f * f / std::max(mid.depth, 0.01f), 14.f, 72.f);
-        DrawCmd txt;
-        txt.kind = DrawKind::Text;
-        txt.color = {1, 1, 1, c.a};
-        txt.fontSize = size;
-        txt.p[0] = mid.x - 300;
-        txt.p[1] = mid.y - size * 0.6f;
-        txt.p[2] = 600;
-        txt.p[3] = size * 1.2f;
-        txt.align = TextAlign::Center;
-        txt.textIndex = dl.addString(vis.label);
-        dl.add(txt);
-    }
+    return s;
 }
+
+const ShapeDef& shapeDef(VisualShape shape) {
+    static const ShapeDef defs[] = {makeShape(VisualShape::Box),      makeShape(VisualShape::Flat),
+                                    makeShape(VisualShape::Wedge),    makeShape(VisualShape::Cylinder),
+                                    makeShape(VisualShape::Column),   makeShape(VisualShape::Disc)};
+    const auto i = static_cast<std::size_t>(shape);
+    return defs[i < std::size(defs) ? i : 0];
+}
+
+// The key light's direction (towards the light): high, a little behind the camera and
+// to the right, so tops are brightest, the faces towards the camera next, and the two
+// sides differ. Fixed, not the sun's rotation: the cycle changes colours, not angles.
+const Vec3 kKeyLight = glm::normalize(Vec3(0.35f, 1.f, -0.5f));
+
+// One thing to draw: a face (a convex polygon as one quad command) or a label.
+struct DrawItem {
+    float key;            // distance from the camera; larger draws first
+    float groundY;        // ground layer: lower draws first
+    std::uint32_t order;  // creation order, so equal keys keep a stable order
+    bool ground;          // ground flats and discs draw before everything else
+    DrawCmd cmd;
+};
 
 std::vector<DrawItem>& scratch() {
     static std::vector<DrawItem> v;
     return v;
+}
+
+bool drawsBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.ground != b.ground) return a.ground;
+    if (a.ground && a.groundY != b.groundY) return a.groundY < b.groundY;
+    if (a.key != b.key) return a.key > b.key;
+    return a.order < b.order;
+}
+
+struct View {
+    const Camera* cam;
+    Quat inv;
+    Vec3 pos;
+    float focal;
+    float nearZ;
+};
+
+Vec3 toView(const View& v, const Vec3& world) { return v.inv * (world - v.pos); }
+
+void emitPolygon(std::vector<DrawItem>& out, const DrawItem& base, const Vec2* pts, int n) {
+    // A convex polygon of up to six points as quads fanned from its first point.
+    for (int i = 1; i + 1 < n; i += 2) {
+        DrawItem it = base;
+        const int c = i + 2 < n ? i + 2 : i + 1;
+        const Vec2 q[4] = {pts[0], pts[i], pts[i + 1], pts[c]};
+        for (int k = 0; k < 4; ++k) {
+            it.cmd.p[2 * k] = q[k].x;
+            it.cmd.p[2 * k + 1] = q[k].y;
+        }
+        out.push_back(it);
+    }
+}
+
+void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& vis, std::uint32_t order) {
+    const Transform& t = vis.transform();
+    const Vec3 h = vis.size * 0.5f;
+    // An affine basis from four points: one walk of the parents per axis, not per vertex.
+    const Vec3 o = t.transformPoint(Vec3(0));
+    const Vec3 ex = t.transformPoint(Vec3(h.x, 0, 0)) - o;
+    const Vec3 ey = t.transformPoint(Vec3(0, h.y, 0)) - o;
+    const Vec3 ez = t.transformPoint(Vec3(0, 0, h.z)) - o;
+    const float radius = glm::length(ex) + glm::length(ey) + glm::length(ez);
+    const Vec3 oView = toView(view, o);
+    if (oView.z > view.cam->farClipPlane() || oView.z + radius <= view.nearZ) return;
+
+    const float dissolve = clamp01(vis.activeMaterial().getFloat("_DissolveAmount", 0));
+    const float alpha = vis.color.a * (1.f - dissolve);
+    if (alpha <= 0.004f) return;
+    // Breaking up: each face shrinks towards its own centre as it fades.
+    const float keep = 1.f - 0.55f * dissolve;
+
+    const ShapeDef& s = shapeDef(vis.shape);
+    Vec3 world[kMaxVerts];
+    Vec3 viewPts[kMaxVerts];
+    for (int i = 0; i < s.vertCount; ++i) {
+        const Vec3& l = s.verts[i];
+        world[i] = o + ex * l.x + ey * l.y + ez * l.z;
+        viewPts[i] = toView(view, world[i]);
+    }
+    const Vec3 inside = o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
+    const bool ground = s.oneSided && o.y <= 0.3f;
+
+    DrawItem base;
+    base.groundY = o.y;
+    base.order = order;
+    base.ground = ground;
+    base.cmd.kind = DrawKind::Quad;
+
+    float labelKey = -1;
+    Projected labelAt;
+    for (int f = 0; f < s.faceCount; ++f) {
+        const FaceDef& fd = s.faces[f];
+        Vec3 centre(0);
+        for (int k = 0; k < fd.n; ++k) centre += world[fd.idx[k]];
+        centre /= static_cast<float>(fd.n);
+        Vec3 n = glm::cross(world[fd.idx[1]] - world[fd.idx[0]], world[fd.idx[2]] - world[fd.idx[0]]);
+        const float len = glm::length(n);
+        if (!(len > 1e-9f)) continue;  // a face squashed to nothing
+        n /= len;
+        if (glm::dot(n, centre - inside) < 0) n = -n;
+        // Facing away from the camera: hidden behind the shape's own front faces.
+        if (glm::dot(n, centre - view.pos) >= 0) continue;
+
+        // Clip against the near plane in view space, so a road piece under the camera
+        // still covers the ground in front of it.
+        Vec3 in[4];
+        for (int k = 0; k < fd.n; ++k) in[k] = viewPts[fd.idx[k]];
+        Vec3 clipped[6];
+        int m = 0;
+        for (int k = 0; k < fd.n; ++k) {
+            const Vec3& a = in[k];
+            const Vec3& b = in[(k + 1) % fd.n];
+            const bool aIn = a.z > view.nearZ, bIn = b.z > view.nearZ;
+            if (aIn) clipped[m++] = a;
+            if (aIn != bIn) clipped[m++] = a + (b - a) * ((view.nearZ - a.z) / (b.z - a.z));
+        }
+        if (m < 3) continue;
+
+        Vec2 pts[6];
+        Vec2 mid(0);
+        for (int k = 0; k < m; ++k) {
+            const float z = std::max(clipped[k].z, view.nearZ);
+            pts[k] = Vec2(kRefWidth * 0.5f + clipped[k].x / z * view.focal,
+                          kRefHeight * 0.5f - clipped[k].y / z * view.focal);
+            mid += pts[k];
+        }
+        mid /= static_cast<float>(m);
+        if (keep < 1.f)
+            for (int k = 0; k < m; ++k) pts[k] = mid + (pts[k] - mid) * keep;
+
+        const float depth = std::max(toView(view, centre).z, 0.f);
+        const float light = std::max(0.f, glm::dot(n, kKeyLight)) / kKeyLight.y;
+        Rgba c = vis.emissive ? fogColor(vis.color, depth) : shadeFace(vis.color, depth, std::min(light, 1.f));
+        c.a = alpha;
+        DrawItem it = base;
+        it.key = glm::length(centre - view.pos);
+        it.cmd.color = c;
+        emitPolygon(out, it, pts, m);
+        if (n.y > 0.7f && it.key > labelKey) {
+            labelKey = it.key;
+            labelAt = projectPoint(*view.cam, centre);
+        }
+    }
+
+    if (!vis.label.empty() && labelKey >= 0 && labelAt.visible) {
+        const float size = std::clamp(0.6f * view.focal / std::max(labelAt.depth, 0.01f), 14.f, 72.f);
+        DrawItem it = base;
+        it.ground = ground;
+        it.key = labelKey - 1e-3f;  // right after its own top face
+        it.cmd.kind = DrawKind::Text;
+        it.cmd.color = {1, 1, 1, alpha};
+        it.cmd.fontSize = size;
+        it.cmd.p[0] = labelAt.x - 300;
+        it.cmd.p[1] = labelAt.y - size * 0.6f;
+        it.cmd.p[2] = 600;
+        it.cmd.p[3] = size * 1.2f;
+        it.cmd.align = TextAlign::Center;
+        it.cmd.textIndex = 0;  // its string is stored when emitted, after the sort
+        out.push_back(it);
+    }
 }
 
 }  // namespace
@@ -380,17 +607,29 @@ void buildWorldDrawList(DrawList& dl) {
     dl.add(clear);
     if (!cam) return;
 
+    View view;
+    view.cam = cam;
+    view.inv = glm::inverse(cam->transform().rotation());
+    view.pos = cam->transform().position();
+    view.focal = (kRefHeight * 0.5f) / std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
+    view.nearZ = cam->nearClipPlane();
+
     auto& items = scratch();
     items.clear();
-    for (const Visual* v : Visual::all()) {
+    const auto& all = Visual::all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Visual* v = all[i];
         if (!v->isActiveAndEnabled()) continue;
-        const Projected p = projectPoint(*cam, v->transform().position());
-        if (p.depth <= cam->nearClipPlane() || p.depth > cam->farClipPlane()) continue;
-        items.push_back({v, p.depth});
+        collectVisual(items, view, *v, static_cast<std::uint32_t>(i));
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    for (const auto& it : items) drawVisual(dl, *cam, *it.v, it.depth);
+    // Not stable_sort: it may take a buffer from the heap each frame; order breaks ties.
+    std::sort(items.begin(), items.end(), drawsBefore);
+    for (auto& it : items) {
+        if (it.cmd.kind == DrawKind::Text) {
+            it.cmd.textIndex = dl.addString(all[it.order]->label);
+        }
+        dl.add(it.cmd);
+    }
 }
 
 void buildDrawList(DrawList& dl) {

@@ -87,14 +87,27 @@ private:
     std::map<std::string, Vec2, std::less<>> offsets_;
 };
 
+/// Every shape fills the Visual's `size` box (times the object's scale), centred on
+/// the object. Faces turned away from the camera are not drawn; each drawn face is
+/// shaded by how it faces the key light (tops brightest, then backs/fronts, then sides).
 enum class VisualShape : std::uint8_t {
-    Box,   // top face and a darker front face, so height reads
-    Flat,  // top face only (road, lane marks, decals)
+    Box,       // six faces
+    Flat,      // one face at the object's height, seen from above (road, lane marks, decals)
+    Wedge,     // a ramp: 0 high at local -z, full height at +z (rising away from a car driving +z)
+    Cylinder,  // round across local x: wheels, barrels and logs lying across the road (12 sides)
+    Column,    // round about local y: tanks, poles, towers, a helicopter rotor hub (12 sides)
+    Disc,      // a flat ellipse of size.x by size.z seen from above: fields, shadows, light pools
 };
 
-/// What an object looks like until the art exists: a box of `size` (times the
-/// object's scale) centred on the object, in `color`, with `label` written on it.
-/// The material's "_DissolveAmount" fades it out (0 shown, 1 gone).
+/// What an object looks like: a shape of `size` (times the object's scale) centred on
+/// the object, in `color`, with `label` written on its top. Composite looks are child
+/// objects, each with its own Visual (sharing one `sharedMaterial` to dissolve as one).
+/// The material's "_DissolveAmount" (0 shown, 1 gone) fades the faces and shrinks each
+/// towards its centre, so a body breaks up as it goes.
+///
+/// Draw order: flats and discs lying low (world y <= 0.3) draw first, lowest first (a
+/// lane mark at 0.02 over the asphalt at 0); then every other face from the farthest
+/// (distance of its centre from the camera) to the nearest.
 class Visual : public Component {
 public:
     Visual();
@@ -103,6 +116,8 @@ public:
     Vec3 size{1, 1, 1};
     std::string label;
     VisualShape shape = VisualShape::Box;
+    /// Lights, flames, glowing signs: shown in `color` whatever the sun and ambient (fog still tints).
+    bool emissive = false;
     Material material;
     /// When set, drawn with this material instead (one material shared by many bodies).
     std::shared_ptr<Material> sharedMaterial;
@@ -210,5 +225,9 @@ Projected projectPoint(const Camera& cam, const Vec3& world);
 
 /// The colour a surface of colour c at the given depth shows after light and fog.
 Rgba shadeColor(const Rgba& c, float depth);
+/// The same for a face turned `facing` (0 .. 1) towards the key light; shadeColor is facing 1.
+Rgba shadeFace(const Rgba& c, float depth, float facing);
+/// Only the fog's tint at a depth (emissive surfaces); alpha is kept.
+Rgba fogColor(const Rgba& c, float depth);
 
 }  // namespace lr
