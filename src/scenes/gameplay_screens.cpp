@@ -34,7 +34,7 @@ void makeCountDown(Object& screen, LevelManager& level) {
     Object& panel = makePanel("CountDownPanel", screen, Place::fill(), false);
     level.CountDownPanel = &panel;
     UiText& number = makeText("CountDownText", panel, Place::centre({0, 200}, {800, 500}), "3", 400,
-                              colours::kAmber);
+                              colours::kGold);
     Weak<UiText> text = &number;
     Weak<Object> self = &panel;
     auto& anim = panel.addComponent<Animator>();
@@ -70,12 +70,14 @@ void makeIntro(Object& screen, LevelManager& level) {
     Object& panel = makePanel("LevelStartMissionsPanel", screen, Place::fill());
     level.LevelStartMissionsPanel = &panel;
     UiImage& bg = makeImage("LevelStartMissionsPanelBGPanel", panel, Place::centre({0, 250}, {900, 520}),
-                            colours::kInk);
+                            colours::kCard);
     const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;
     makeText("MissionTitle", bg.gameObject(), Place::centre({0, 150}, {820, 140}), endless ? "ENDLESS RUN" : "MISSION",
              90, colours::kAmber);
     makeText("MissionText", bg.gameObject(), Place::centre({0, -40}, {820, 200}),
-             endless ? "Drive as far as you can" : "Reach the goal before the fuel runs out", 52, colours::kWhite);
+             endless ? "Drive as far as you can" : "Reach the goal before the fuel runs out", 52, colours::kWhite)
+        .bestFit = true;
+    decorateCard(bg, 8.f, Rgba{1.0f, 0.80f, 0.18f, 0.9f});
     UiButton& go = makeButton("EnableCountDownButton", panel, Place::centre({0, -260}, {520, 170}), "READY",
                               colours::kGreen, nullptr, &level);
     Object& o = Object::create("AnimationManager", &screen);
@@ -88,19 +90,20 @@ void makeIntro(Object& screen, LevelManager& level) {
 void makePausePanel(Object& parent, LevelManager& level) {
     Object& panel = makePanel("PausePanel", parent, Place::fill(), false);
     level.PausePanel = &panel;
-    makeImage("Shade", panel, Place::fill(), Rgba{0, 0, 0, 0.72f});
-    makeText("PauseTitle", panel, Place::centre({0, 420}, {900, 180}), "PAUSED", 130, colours::kWhite);
-    makePlainButton("ResumeButton", panel, Place::centre({0, 120}, {600, 170}), "RESUME", colours::kGreen,
+    // Everything above the medium rectangle that pauses show in the bottom-right corner.
+    makeImage("Shade", panel, Place::fill(), colours::kVeil);
+    makeText("PauseTitle", panel, Place::centre({0, 520}, {900, 180}), "PAUSED", 130, colours::kWhite);
+    makePlainButton("ResumeButton", panel, Place::centre({0, 270}, {600, 160}), "RESUME", colours::kGreen,
                     &LevelManager::Resume, level);
-    makePlainButton("RestartButton", panel, Place::centre({0, -90}, {600, 170}), "RESTART", colours::kAmber,
+    makePlainButton("RestartButton", panel, Place::centre({0, 80}, {600, 160}), "RESTART", colours::kAmber,
                     &LevelManager::Restart, level);
-    makePlainButton("PauseHomeButton", panel, Place::centre({0, -300}, {600, 170}), "HOME", colours::kRed,
+    makePlainButton("PauseHomeButton", panel, Place::centre({0, -110}, {600, 160}), "HOME", colours::kRed,
                     &LevelManager::Home, level);
 }
 
 Object& makeEndShell(Object& parent, const char* name, const char* title, bool shade = true) {
     Object& p = makePanel(name, parent, Place::fill(), false);
-    if (shade) makeImage("Shade", p, Place::fill(), Rgba{0, 0, 0, 0.72f});
+    if (shade) makeImage("Shade", p, Place::fill(), colours::kVeil);
     makeText("Title", p, Place::centre({0, 640}, {900, 180}), title, 110, colours::kWhite);
     return p;
 }
@@ -118,7 +121,7 @@ void makeLeaveButtons(Object& panel, LevelManager& level, float y) {
 void makeBonusOffer(Object& clear, LevelManager& level) {
     Object& offer = makePanel("TwoXRewardPanel", clear, Place::fill(), false);
     level.TwoXRewardPanel = &offer;
-    makeImage("Shade", offer, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    makeImage("Shade", offer, Place::fill(), colours::kVeil);
     makeText("OfferTitle", offer, Place::centre({0, 420}, {900, 140}), "BONUS COINS", 100, colours::kAmber);
     auto& picker = offer.addComponent<RewardIndex>();
     RewardIndex* pick = &picker;
@@ -152,7 +155,7 @@ void makeBonusOffer(Object& clear, LevelManager& level) {
 
     Object& congo = makePanel("TwoXRewardPanelCongo", clear, Place::fill(), false);
     level.TwoXRewardPanelCongo = &congo;
-    makeImage("Shade", congo, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    makeImage("Shade", congo, Place::fill(), colours::kVeil);
     level.TwoXRewardPanelCongoText =
         &makeText("TwoXRewardPanelCongoText", congo, Place::centre({0, 100}, {900, 140}), "", 70, colours::kAmber);
     auto& closer = congo.addComponent<DisableMe>();
@@ -179,7 +182,7 @@ void makeClearPanel(Object& parent, LevelManager& level) {
 
     Object& rewarded = makePanel("RewardedPanel", clear, Place::fill(), false);
     level.RewardedPanel = &rewarded;
-    makeImage("Shade", rewarded, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    makeImage("Shade", rewarded, Place::fill(), colours::kVeil);
     level.TotalRewardGot =
         &makeText("TotalRewardGot", rewarded, Place::centre({0, 100}, {900, 140}), "", 70, colours::kAmber);
     const Weak<Object> shown = &rewarded;
@@ -193,7 +196,8 @@ void makeClearPanel(Object& parent, LevelManager& level) {
 
     Object& popup = makePanel("CongratulationsPopUp", clear, Place::fill(), false);
     level.CongratulationsPopUp = &popup;
-    makeImage("Backdrop", popup, Place::centre({0, 0}, {900, 400}), colours::kInk);
+    decorateCard(makeImage("Backdrop", popup, Place::centre({0, 0}, {900, 400}), colours::kCard), 8.f,
+                 Rgba{1.0f, 0.80f, 0.18f, 0.9f});
     makeText("CongratulationsText", popup, Place::centre({0, 0}, {880, 200}), "CONGRATULATIONS!", 90,
              colours::kAmber);
 }
@@ -213,7 +217,7 @@ void makeFailPanel(Object& parent, LevelManager& level) {
 // press counts one video towards the ten that remove the ads.
 void makeRemoveAdPanels(Object& parent, LevelManager& level) {
     Object& offer = makePanel("RemoveAdPanel", parent, Place::fill(), false);
-    makeImage("Shade", offer, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    makeImage("Shade", offer, Place::fill(), colours::kVeil);
     makeText("RemoveAdTitle", offer, Place::centre({0, 300}, {900, 140}), "REMOVE ADS", 100, colours::kAmber);
     makeText("RemoveAdHint", offer, Place::centre({0, 170}, {900, 100}), "Watch 10 videos", 60, colours::kWhite);
     level.rewardPopTextRemoveAd =
@@ -322,12 +326,13 @@ void buildGameplayScreens(Object& root, LevelManager& level, bool endless) {
     level.LoadingPanel = &loading;
     makeImage("Backdrop", loading, Place::fill(), colours::kNight);
     makeText("LoadingText", loading, Place::centre({0, 80}, {900, 140}), "Loading...", 90, colours::kWhite);
-    makeImage("LoadingBarBack", loading, Place::centre({0, -80}, {800, 50}), colours::kInk);
+    decorateCard(makeImage("LoadingBarBack", loading, Place::centre({0, -80}, {812, 62}), colours::kInk), 4.f,
+                 Rgba{1, 1, 1, 0.35f});
     level.LoadingBar = &makeImage("LoadingBar", loading, Place::centre({0, -80}, {800, 50}), colours::kAmber);
 
     Object& devRoot = makeScreen("DeveloperScreen", 6, &root);
     Object& dev = makePanel("DebugModePanel", devRoot, Place{{0, 0.25f}, {1, 0.9f}, {0, 0}, {-40, 0}}, false);
-    makeImage("Backdrop", dev, Place::fill(), Rgba{0, 0, 0, 0.8f});
+    makeImage("Backdrop", dev, Place::fill(), colours::kVeil);
     UiText& devText = makeText("DebugModeText", dev, Place{{0, 0}, {1, 1}, {0, 0}, {-40, -40}}, "", 26,
                                Rgba{0.6f, 1, 0.6f, 1});
     devText.align = TextAlign::Left;

@@ -35,11 +35,30 @@ Object& makeDecor(const std::string& name, Object& parent, const Place& place, R
     return image.gameObject();
 }
 
+// The lit mode button turns amber, where white would not read: its label follows.
+void inkLabel(UiImage& button, Rgba colour) {
+    if (Object* label = button.gameObject().find("Label"))
+        if (UiText* t = label->getComponent<UiText>()) t->color = colour;
+}
+
+// A padlock of quads filling its parent: a shackle over a gold body with a keyhole.
+void makePadlock(Object& parent) {
+    const Rgba steel{0.85f, 0.87f, 0.92f, 1};
+    makeDecor("ShackleLeft", parent, Place{{0.2f, 0.55f}, {0.2f, 1}, {6, 0}, {14, 0}}, steel);
+    makeDecor("ShackleRight", parent, Place{{0.8f, 0.55f}, {0.8f, 1}, {-6, 0}, {14, 0}}, steel);
+    makeDecor("ShackleTop", parent, Place{{0.2f, 1}, {0.8f, 1}, {0, -7}, {0, 14}}, steel);
+    Object& body = makeDecor("Body", parent, Place{{0, 0}, {1, 0.6f}, {0, 0}, {0, 0}}, colours::kGoldDark);
+    makeDecor("Face", body, Place{{0, 0}, {1, 1}, {0, 0}, {-10, -10}}, colours::kGold);
+    makeDecor("Keyhole", body, Place::centre({0, 0}, {12, 30}), colours::kInk);
+}
+
 // A full-screen dimmer with a card in the middle, hidden: the small pop-up panels.
 Object& makePopup(const std::string& name, Object& screen, Vec2 cardSize) {
     Object& panel = makePanel(name, screen, Place::fill(), false);
     makeImage("Dim", panel, Place::fill(), Rgba{0, 0, 0, 0.6f});
-    makeImage("Card", panel, Place::centre({0, 0}, cardSize), colours::kNight).raycastTarget = false;
+    UiImage& card = makeImage("Card", panel, Place::centre({0, 0}, cardSize), colours::kCard);
+    card.raycastTarget = false;
+    decorateCard(card);
     return panel;
 }
 
@@ -54,7 +73,9 @@ void showByName(Object& screen, const std::string& name) {
 
 UiText& makeCoinBox(const std::string& name, Object& parent, const Place& place, MainManager& menu) {
     Object& box = makeDecor(name, parent, place, Rgba{0, 0, 0, 0.35f});
-    makeImage("CoinIcon", box, Place::at({0, 0.5f}, {55, 0}, {70, 70}), colours::kAmber).raycastTarget = false;
+    UiImage& coin = makeImage("CoinIcon", box, Place::at({0, 0.5f}, {55, 0}, {70, 70}), Rgba{0, 0, 0, 0});
+    coin.raycastTarget = false;
+    makeCoinIcon("Coin", coin.gameObject(), Place::centre({0, 0}, {70, 70}));
     UiText& text = makeText("CoinsText", box, Place{{0, 0}, {1, 1}, {40, 0}, {-100, 0}}, "0/-", 58, colours::kWhite);
     menu.coinsText.emplace_back(&text);
     return text;
@@ -63,7 +84,7 @@ UiText& makeCoinBox(const std::string& name, Object& parent, const Place& place,
 void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
     Object& panel = makePanel("MainPanel", screen, Place::fill());
     // Below the small banner, which covers the top of the screen.
-    makeCoinBox("CoinBox", panel, Place::at({1, 1}, {-230, -220}, {380, 110}), menu);
+    makeCoinBox("CoinBox", panel, Place::at({1, 1}, {-230, -250}, {380, 110}), menu);
     makeText("Title", panel, Place::centre({0, 520}, {1000, 200}), "Lane Rush", 170, colours::kWhite);
     makeText("Subtitle", panel, Place::centre({0, 390}, {1000, 80}), "Main menu", 56, colours::kAmber);
     makeButton("PlayButton", panel, Place::centre({0, 200}, {560, 190}), "PLAY", colours::kGreen,
@@ -137,7 +158,7 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
 
 void buildModesPanel(Object& screen, MainManager& menu) {
     Object& panel = makePanel("ModesPanel", screen, Place::fill(), false);
-    makeCoinBox("ModesCoinBox", panel, Place::at({1, 1}, {-230, -220}, {380, 110}), menu);
+    makeCoinBox("ModesCoinBox", panel, Place::at({1, 1}, {-230, -250}, {380, 110}), menu);
     makeText("Heading", panel, Place::centre({0, 560}, {1000, 140}), "Choose a mode", 96, colours::kWhite);
     UiButton& campaign = makeButton("CampaignButton", panel, Place::centre({0, 260}, {640, 200}), "CAMPAIGN",
                                     colours::kAsphalt, {}, nullptr);
@@ -151,6 +172,8 @@ void buildModesPanel(Object& screen, MainManager& menu) {
             menu.SelectMode(2);
             campaignImage->color = colours::kAmber;
             endlessImage->color = colours::kAsphalt;
+            inkLabel(*campaignImage, colours::kInk);
+            inkLabel(*endlessImage, colours::kWhite);
         },
         &menu);
     endless.onClick.addListener(
@@ -158,13 +181,15 @@ void buildModesPanel(Object& screen, MainManager& menu) {
             menu.SelectMode(1);
             endlessImage->color = colours::kAmber;
             campaignImage->color = colours::kAsphalt;
+            inkLabel(*endlessImage, colours::kInk);
+            inkLabel(*campaignImage, colours::kWhite);
         },
         &menu);
 
     // The endless lock: a padlock on the button and a note under it until level 2 is cleared.
-    Object& locked = makeDecor("LockedIcon", endless.gameObject(), Place::at({1, 0.5f}, {-70, 0}, {80, 80}),
-                               colours::kRed);
-    makeText("LockMark", locked, Place::fill(), "X", 56, colours::kWhite);
+    Object& locked = makeDecor("LockedIcon", endless.gameObject(), Place::at({0, 0.5f}, {75, 0}, {90, 110}),
+                               Rgba{0, 0, 0, 0});
+    makePadlock(locked);
     menu.LockedIcon = &locked;
     menu.EndlessModeButton = &endless;
     menu.UnlockAfterLevelClearObj = &makeText("UnlockAfterLevelClear", panel, Place::centre({0, -165}, {900, 70}),
@@ -350,13 +375,25 @@ UiSlider& makeVolumeSlider(const std::string& name, Object& parent, const Place&
     UiImage& track = makeImage(name, parent, place, colours::kAsphalt);
     UiImage& fill = makeImage("Fill", track.gameObject(), Place::fill(), colours::kAmber);
     fill.raycastTarget = false;
+    decorateCard(track, 4.f, Rgba{1, 1, 1, 0.35f});
+    // A round-looking knob that rides the fill's edge.
+    UiImage& knob = makeImage("Knob", track.gameObject(), Place::at({1, 0.5f}, {0, 0}, {56, 96}), colours::kWhite);
+    knob.raycastTarget = false;
+    makeImage("KnobWide", knob.gameObject(), Place::centre({0, 0}, {76, 56}), colours::kWhite).raycastTarget = false;
+    makeImage("KnobDot", knob.gameObject(), Place::centre({0, 0}, {20, 20}), colours::kGoldDark).raycastTarget = false;
     auto& slider = track.gameObject().addComponent<UiSlider>();
     slider.wholeNumbers = true;
     slider.setRange(0, 10);
+    UiRect* knobRect = knob.getComponent<UiRect>();
+    auto follow = [knobRect](float t) { knobRect->anchorMin.x = knobRect->anchorMax.x = t; };
     fill.setFillAmount(slider.normalizedValue());
+    follow(slider.normalizedValue());
     UiSlider* s = &slider;
     UiImage* f = &fill;
-    slider.onValueChanged.addListener([s, f](float) { f->setFillAmount(s->normalizedValue()); }, guard);
+    slider.onValueChanged.addListener([s, f, follow](float) {
+        f->setFillAmount(s->normalizedValue());
+        follow(s->normalizedValue());
+    }, guard);
     return slider;
 }
 
@@ -377,32 +414,33 @@ void buildSettingsPanel(Object& screen, Object& root, MainManager& menu) {
     SoundManager& sound = makeSoundManager(&root);
     Object& panel = makePanel("SettingsPanel", screen, Place::fill(), false);
     makeImage("Backdrop", panel, Place::fill(), colours::kNight);
-    makeText("Heading", panel, Place::centre({0, 600}, {1000, 140}), "Settings", 100, colours::kWhite);
+    makeText("Heading", panel, Place::centre({0, 640}, {1000, 140}), "Settings", 100, colours::kWhite);
 
-    makeToggleRow(panel, "Sound", 330, sound, false);
-    makeToggleRow(panel, "Music", 150, sound, true);
+    makeToggleRow(panel, "Sound", 440, sound, false);
+    makeToggleRow(panel, "Music", 280, sound, true);
 
-    makeText("SoundVolumeLabel", panel, Place::centre({0, -10}, {900, 80}), "Effects volume", 52, colours::kWhite);
-    UiSlider& soundSlider = makeVolumeSlider("SoundVolumeSlider", panel, Place::centre({-80, -100}, {700, 70}), &sound);
+    makeText("SoundVolumeLabel", panel, Place::centre({0, 140}, {900, 80}), "Effects volume", 52, colours::kWhite);
+    UiSlider& soundSlider = makeVolumeSlider("SoundVolumeSlider", panel, Place::centre({-100, 60}, {660, 70}), &sound);
     soundSlider.onValueChanged.addListener([&sound](float) { sound.SetSoundVolume(); }, &sound);
     sound.soundVolumeSlider = &soundSlider;
     sound.SoundPercentage =
-        &makeText("SoundPercentage", panel, Place::centre({380, -100}, {200, 80}), "", 52, colours::kAmber);
+        &makeText("SoundPercentage", panel, Place::centre({380, 60}, {200, 80}), "", 52, colours::kAmber);
 
-    makeText("MusicVolumeLabel", panel, Place::centre({0, -210}, {900, 80}), "Music volume", 52, colours::kWhite);
-    UiSlider& musicSlider = makeVolumeSlider("MusicVolumeSlider", panel, Place::centre({-80, -300}, {700, 70}), &sound);
+    makeText("MusicVolumeLabel", panel, Place::centre({0, -50}, {900, 80}), "Music volume", 52, colours::kWhite);
+    UiSlider& musicSlider = makeVolumeSlider("MusicVolumeSlider", panel, Place::centre({-100, -140}, {660, 70}), &sound);
     musicSlider.onValueChanged.addListener([&sound](float) { sound.SetMusicVolume(); }, &sound);
     sound.musicVolumeSlider = &musicSlider;
     sound.MusicPercentage =
-        &makeText("MusicPercentage", panel, Place::centre({380, -300}, {200, 80}), "", 52, colours::kAmber);
+        &makeText("MusicPercentage", panel, Place::centre({380, -140}, {200, 80}), "", 52, colours::kAmber);
 
     // The settings are saved as they change; closing only hides the panel.
-    makeButton("CloseButton", panel, Place::centre({0, -560}, {420, 150}), "BACK", colours::kSky,
+    // Above the medium rectangle the menu shows in the bottom-right corner.
+    makeButton("CloseButton", panel, Place::centre({0, -255}, {420, 140}), "BACK", colours::kSky,
                [&menu] { menu._Btn_SettingBack(); }, &menu);
     menu.SettingsPanel = &panel;
     Object* mainPanel = screen.find("MainPanel");
     if (!mainPanel) return;
-    makeButton("SettingsButton", *mainPanel, Place::at({0, 1}, {200, -220}, {300, 110}), "SETTINGS", colours::kAsphalt,
+    makeButton("SettingsButton", *mainPanel, Place::at({0, 1}, {200, -250}, {300, 110}), "SETTINGS", colours::kAsphalt,
                [&menu] {
                    menu._Btn_Setting();
                    menu.ShowSettingsPanel(true);
@@ -417,7 +455,16 @@ void buildMainMenuScene() {
     auto& menu = root.addComponent<MainManager>();
     Object& screen = makeScreen("Canvas", 0, &root);
     menu.Canvas = &screen;
-    makeImage("Background", screen, Place::fill(), colours::kSky);
+    UiImage& background = makeImage("Background", screen, Place::fill(), colours::kSky);
+    // A sky that deepens toward the foot in bands, and a road-grey foot, so the menu is
+    // not one flat colour; the top stays the plain sky of the splash.
+    constexpr int kBands = 14;
+    for (int i = 0; i < kBands; ++i) {
+        const float t = static_cast<float>(i + 1) / kBands;
+        makeDecor("SkyBand", background.gameObject(), Place{{0, 0}, {1, 0}, {0, 60.f + 120.f * i}, {0, 120}},
+                  Rgba{0.05f, 0.12f, 0.35f, 0.5f * (1.f - t)});
+    }
+    makeDecor("Ground", background.gameObject(), Place{{0, 0}, {1, 0}, {0, 90}, {0, 180}}, Rgba{0.05f, 0.06f, 0.10f, 0.5f});
     buildMainPanel(screen, root, menu);
     buildModesPanel(screen, menu);
     buildLevelsPanel(screen, root, menu);

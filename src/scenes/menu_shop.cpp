@@ -65,8 +65,9 @@ void buildMenuShop(Object& screen, Object& root, MainManager& menu) {
     (void)root;
     Object& panel = makePanel("ShopPanel", screen, Place::fill(), false);
     makeImage("Backdrop", panel, Place::fill(), colours::kNight);
-    makeText("Heading", panel, Place::centre({0, 760}, {1000, 140}), "Shop", 100, colours::kWhite);
-    makeText("Subheading", panel, Place::centre({0, 660}, {1000, 70}), "Watch videos to earn", 48, colours::kAmber);
+    // Below the banner the menu shows along the top.
+    makeText("Heading", panel, Place::centre({0, 712}, {1000, 120}), "Shop", 90, colours::kWhite);
+    makeText("Subheading", panel, Place::centre({0, 632}, {1000, 60}), "Watch videos to earn", 46, colours::kAmber);
 
     auto& shop = panel.addComponent<ShopManager>();
     for (std::size_t i = 0; i < kRows.size(); ++i) {

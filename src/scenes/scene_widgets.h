@@ -32,8 +32,21 @@ UiImage& makeImage(const std::string& name, Object& parent, const Place& place, 
 UiText& makeText(const std::string& name, Object& parent, const Place& place, const std::string& text,
                  float fontSize, Rgba colour);
 /// A coloured button with a centred label child ("Label"); onClick runs while `guard` lives.
+/// An opaque colour gets the house bevel (a light top, a dark lip, a dark edge), drawn by
+/// children that take no touches; a see-through one stays flat.
 UiButton& makeButton(const std::string& name, Object& parent, const Place& place, const std::string& label,
                      Rgba colour, std::function<void()> onClick, const Entity* guard);
+
+/// Dresses a flat rect as a card: a dark edge `edge` units wide and a light band along its
+/// top. The pieces are children named "Edge*"/"Shine" that take no touches; call it after
+/// the rect's own children so they draw over its face but under nothing important.
+void decorateCard(UiImage& face, float edge = 6.f, Rgba edgeColour = {0, 0, 0, 0.45f});
+/// A heading: large amber text with a dark shadow text child under the same name + "Shadow".
+UiText& makeHeading(const std::string& name, Object& parent, const Place& place, const std::string& text,
+                    float fontSize);
+/// A coin drawn with quads (a gold disc look: square rim, lighter face, a stroke), centred
+/// at `pos` of its parent and `size` wide. Takes no touches.
+Object& makeCoinIcon(const std::string& name, Object& parent, const Place& place);
 
 namespace colours {
 inline constexpr Rgba kWhite{1, 1, 1, 1};
@@ -46,6 +59,12 @@ inline constexpr Rgba kRed{0.86f, 0.24f, 0.22f, 1};
 inline constexpr Rgba kAsphalt{0.22f, 0.23f, 0.26f, 1};
 inline constexpr Rgba kGrass{0.24f, 0.55f, 0.25f, 1};
 inline constexpr Rgba kPanel{1, 1, 1, 0.12f};
+// The card behind dialogs and the dark veil over what a dialog covers.
+inline constexpr Rgba kCard{0.11f, 0.13f, 0.20f, 0.97f};
+inline constexpr Rgba kVeil{0.02f, 0.03f, 0.07f, 0.78f};
+inline constexpr Rgba kGold{1.0f, 0.80f, 0.18f, 1};
+inline constexpr Rgba kGoldDark{0.80f, 0.52f, 0.05f, 1};
+inline constexpr Rgba kShadow{0, 0, 0, 0.45f};
 }  // namespace colours
 
 }  // namespace lr::scene

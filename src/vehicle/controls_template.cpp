@@ -17,9 +17,41 @@ namespace {
 // Big enough for a thumb on a phone held in one hand: about a third of the width.
 constexpr float kLaneButtonSize = 380.f;
 constexpr float kLaneButtonMargin = 40.f;
-// Light enough that the car shows through when it drives in an outer lane.
-constexpr Rgba kLaneButtonColour{1, 1, 1, 0.16f};
-constexpr Rgba kLabelColour{1, 1, 1, 0.55f};
+// Light enough that the car shows through when it drives in an outer lane; the tints
+// scale this alpha, so a held button lights up the way a finger on glass does.
+constexpr Rgba kLaneButtonColour{0.10f, 0.12f, 0.20f, 0.80f};
+constexpr Rgba kLaneNormalTint{1, 1, 1, 0.45f};
+constexpr Rgba kLanePressedTint{2.2f, 2.2f, 2.2f, 0.95f};
+constexpr Rgba kArrowColour{1, 1, 1, 0.85f};
+constexpr Rgba kRimColour{1, 1, 1, 0.55f};
+
+UiImage& dressing(const char* name, Object& parent, const Place& place, Rgba colour) {
+    UiImage& img = makeImage(name, parent, place, colour);
+    img.raycastTarget = false;
+    return img;
+}
+
+// A big arrow of quads pointing outward: a shaft and a head of stacked bars that
+// shorten toward the tip, so it reads as a triangle at a glance.
+void makeArrowShape(Object& button, bool right) {
+    Object& arrow = makePanel("ArrowShape", button, Place::fill());
+    const float dir = right ? 1.f : -1.f;
+    dressing("Shaft", arrow, Place::centre({-40 * dir, 0}, {130, 56}), kArrowColour);
+    constexpr int kBars = 9;
+    constexpr float kBarWidth = 14.f;
+    for (int i = 0; i < kBars; ++i) {
+        const float h = 190.f * (1.f - static_cast<float>(i) / kBars);
+        dressing("Head", arrow, Place::centre({(30 + i * kBarWidth) * dir, 0}, {kBarWidth + 1, h}), kArrowColour);
+    }
+}
+
+void makeRim(Object& button) {
+    constexpr float w = 8.f;
+    dressing("RimTop", button, Place{{0, 1}, {1, 1}, {0, -w / 2}, {-40, w}}, kRimColour);
+    dressing("RimBottom", button, Place{{0, 0}, {1, 0}, {0, w / 2}, {-40, w}}, kRimColour);
+    dressing("RimLeft", button, Place{{0, 0}, {0, 1}, {w / 2, 0}, {w, -40}}, kRimColour);
+    dressing("RimRight", button, Place{{1, 0}, {1, 1}, {-w / 2, 0}, {w, -40}}, kRimColour);
+}
 
 UiImage& makeLaneButton(const char* name, Object& parent, bool right, const std::string& sprite,
                         ControllerManager& controls) {
@@ -29,7 +61,10 @@ UiImage& makeLaneButton(const char* name, Object& parent, bool right, const std:
                                kLaneButtonColour);
     image.sprite = sprite;
     auto& button = image.gameObject().addComponent<UiButton>();
-    makeText("Arrow", image.gameObject(), Place::fill(), right ? ">" : "<", 220, kLabelColour);
+    button.normalColor = kLaneNormalTint;
+    button.pressedColor = kLanePressedTint;
+    makeRim(image.gameObject());
+    makeArrowShape(image.gameObject(), right);
     ControllerManager* c = &controls;
     if (right) {
         button.onPress.addListener([c] { c->IncreaseX(true); }, c);
