@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 
 namespace lr {
 
@@ -24,121 +25,347 @@ constexpr std::size_t kMaxEffectRecords = 1000;
 std::vector<SoundEffectRecord> gEffects;
 
 // ---- Synthesis -------------------------------------------------------------------
-// Every clip is made here from a function of time, so the build needs no sound files
-// and each effect is the same on every machine.
+// Every clip is made here in code, so the build needs no sound files and each effect
+// is the same on every machine. Clips are mixed in float, cleaned (no DC, soft edges)
+// and scaled to a chosen peak well under full scale, so several effects over the
+// music still leave the mixer headroom.
 
 constexpr float kTau = 2.f * std::numbers::pi_v<float>;
 constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
 
-ClipRef synth(std::string name, float seconds, const std::function<float(float t, float u)>& wave) {
-    const auto n = static_cast<std::size_t>(seconds * kRate);
-    std::vector<std::int16_t> samples(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        // A 4 ms fade at both ends keeps every clip free of clicks.
-        const float edge = std::min({1.f, t / 0.004f, (seconds - t) / 0.004f});
-        const float v = std::clamp(wave(t, t / seconds) * edge, -1.f, 1.f);
-        samples[i] = static_cast<std::int16_t>(std::lround(v * 32000.f));
-    }
-    return AudioClip::fromSamples(std::move(name), std::move(samples));
-}
+using Wave = std::vector<float>;
 
-// A phase accumulator, so a sliding pitch stays smooth.
-struct Osc {
-    float phase = 0;
-    float sine(float hz) {
-        phase += kTau * hz / kRate;
-        if (phase > kTau) phase -= kTau;
-        return std::sin(phase);
-    }
-};
+std::size_t sampleAt(float seconds) { return static_cast<std::size_t>(std::max(0.f, seconds) * kRate); }
 
-// Deterministic white noise (the same clip every run).
+// Deterministic white noise in -1 .. 1 (the same clip every run, and the game's random
+// is left alone).
 struct Noise {
-    std::uint32_t state = 0x2545F491u;
+    std::uint32_t state;
+    explicit Noise(std::uint32_t seed) : state(seed) {}
     float next() {
         state = state * 1664525u + 1013904223u;
         return static_cast<float>(state >> 8) / 8388608.f - 1.f;
     }
 };
 
-float bell(float t, float hz, float decay) {
-    return std::exp(-t * decay) *
-           (std::sin(kTau * hz * t) + 0.35f * std::sin(kTau * 2.f * hz * t) + 0.12f * std::sin(kTau * 3.f * hz * t)) /
-           1.47f;
+// A state-variable filter: band and low outputs from one input, stable for cut-offs
+// up to about a sixth of the sample rate.
+struct Svf {
+    float low = 0, band = 0;
+    void step(float x, float hz, float q) {
+        const float f = 2.f * std::sin(std::numbers::pi_v<float> * std::min(hz, 7000.f) / kRate);
+        low += f * band;
+        const float high = x - low - band / q;
+        band += f * high;
+    }
+};
+
+// A plucked or struck note: harmonics (ratio, weight) under a fast attack and an
+// exponential decay; `hold` seconds at full level before the decay starts.
+struct Partial {
+    float ratio, weight;
+};
+void addNote(Wave& w, float start, float hz, float seconds, float amp, std::initializer_list<Partial> partials,
+             float decay, float attack = 0.004f, float hold = 0, bool wrap = false) {
+    const std::size_t from = sampleAt(start);
+    const std::size_t n = sampleAt(seconds);
+    const float release = std::min(0.03f, seconds * 0.3f);
+    float total = 0;
+    for (const Partial& p : partials) total += p.weight;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at = from + i;
+        if (at >= w.size()) {
+            if (!wrap) break;
+            at %= w.size();
+        }
+        const float t = static_cast<float>(i) / kRate;
+        float env = std::min(1.f, t / attack) * (t < hold ? 1.f : std::exp(-(t - hold) * decay));
+        env *= std::min(1.f, (seconds - t) / release);  // every note ends at zero
+        float v = 0;
+        for (const Partial& p : partials)
+            // Higher partials die sooner, as on a real string or bell.
+            v += p.weight * std::sin(kTau * hz * p.ratio * t) * std::exp(-t * decay * (p.ratio - 1) * 0.5f);
+        w[at] += amp * env * v / total;
+    }
+}
+
+// Raised-cosine fades at both ends, DC removed, then scaled to `peak` of full scale.
+ClipRef finish(std::string name, Wave w, float peak, bool loop = false) {
+    double mean = 0;
+    for (float v : w) mean += v;
+    mean /= static_cast<double>(std::max<std::size_t>(1, w.size()));
+    for (float& v : w) v -= static_cast<float>(mean);
+    if (!loop) {
+        const std::size_t in = std::min(w.size() / 4, sampleAt(0.003f));
+        const std::size_t out = std::min(w.size() / 4, sampleAt(0.012f));
+        auto fade = [](std::size_t i, std::size_t len) {
+            return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(len));
+        };
+        for (std::size_t i = 0; i < in; ++i) w[i] *= fade(i, in);
+        for (std::size_t i = 0; i < out; ++i) w[w.size() - 1 - i] *= fade(i, out);
+    }
+    float top = 0;
+    for (float v : w) top = std::max(top, std::abs(v));
+    const float gain = top > 0 ? peak / top : 0.f;
+    std::vector<std::int16_t> samples(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(w[i] * gain, -1.f, 1.f) * 32767.f));
+    return AudioClip::fromSamples(std::move(name), std::move(samples));
+}
+
+// Timbres: a soft bell, a glassy chime, a round pluck.
+constexpr std::initializer_list<Partial> kBell = {{1, 1}, {2, 0.45f}, {3, 0.18f}, {4.2f, 0.08f}};
+constexpr std::initializer_list<Partial> kPluck = {{1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.12f}, {5, 0.06f}};
+constexpr std::initializer_list<Partial> kRound = {{1, 1}, {2, 0.25f}, {3, 0.08f}};
+
+// A short click of filtered noise: the feel of a pressed button.
+void addTick(Wave& w, float start, float amp, std::uint32_t seed) {
+    Noise noise(seed);
+    Svf f;
+    const std::size_t from = sampleAt(start);
+    for (std::size_t i = 0; i < sampleAt(0.012f) && from + i < w.size(); ++i) {
+        f.step(noise.next(), 3500, 1.5f);
+        const float t = static_cast<float>(i) / kRate;
+        w[from + i] += amp * f.band * std::min(1.f, t / 0.002f) * std::exp(-t * 400.f);
+    }
+}
+
+// A low thump whose pitch falls (kick drums, impacts).
+void addThump(Wave& w, float start, float fromHz, float toHz, float seconds, float amp, bool wrap = false) {
+    const std::size_t from = sampleAt(start);
+    float phase = 0;
+    for (std::size_t i = 0; i < sampleAt(seconds); ++i) {
+        std::size_t at = from + i;
+        if (at >= w.size()) {
+            if (!wrap) break;
+            at %= w.size();
+        }
+        const float t = static_cast<float>(i) / kRate;
+        const float hz = toHz + (fromHz - toHz) * std::exp(-t * 30.f);
+        phase += kTau * hz / kRate;
+        const float env = std::min(1.f, t / 0.002f) * std::exp(-t * 5.f / seconds) * std::min(1.f, (seconds - t) / 0.01f);
+        w[at] += amp * env * std::sin(phase);
+    }
+}
+
+ClipRef makeShare() {
+    // A button tick, then a rising fifth on a soft bell.
+    Wave w(sampleAt(0.5f));
+    addTick(w, 0.f, 0.3f, 11);
+    addNote(w, 0.01f, 783.99f, 0.3f, 0.6f, kBell, 10.f);
+    addNote(w, 0.11f, 1174.66f, 0.38f, 0.6f, kBell, 8.f);
+    addNote(w, 0.11f, 587.33f, 0.38f, 0.2f, kRound, 8.f);
+    return finish("share_chime", std::move(w), 0.5f);
+}
+
+ClipRef makeGo() {
+    // The last count-down beep, bright and held: a C major triad voiced high, with odd
+    // harmonics for a clear electronic edge.
+    Wave w(sampleAt(0.6f));
+    const std::initializer_list<Partial> beep = {{1, 1}, {3, 0.2f}, {5, 0.06f}};
+    addNote(w, 0, 1046.5f, 0.58f, 0.6f, beep, 5.f, 0.004f, 0.22f);
+    addNote(w, 0, 1318.5f, 0.58f, 0.25f, kRound, 5.f, 0.004f, 0.22f);
+    addNote(w, 0, 1568.f, 0.58f, 0.25f, kRound, 5.f, 0.004f, 0.22f);
+    addNote(w, 0, 523.25f, 0.58f, 0.3f, kRound, 5.f, 0.004f, 0.22f);
+    return finish("go_beep", std::move(w), 0.6f);
+}
+
+ClipRef makeThrown() {
+    // A car blown up and away: a boom, then a rising whoosh as it flies.
+    Wave w(sampleAt(0.8f));
+    addThump(w, 0, 140, 45, 0.35f, 0.9f);
+    Noise noise(22);
+    Svf boom, sweep;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / 0.8f;
+        const float x = noise.next();
+        boom.step(x, 900, 0.7f);
+        sweep.step(x, 400 + 2600 * u * u, 2.5f);
+        w[i] += 0.8f * boom.low * std::exp(-t * 14.f);
+        w[i] += 0.55f * sweep.band * std::sin(std::numbers::pi_v<float> * std::min(1.f, u * 1.1f));
+    }
+    return finish("thrown_swish", std::move(w), 0.75f);
+}
+
+ClipRef makeCoin() {
+    // Two quick steps up a fourth, bright and short: heard hundreds of times a run.
+    Wave w(sampleAt(0.32f));
+    addNote(w, 0, 987.77f, 0.075f, 0.7f, kBell, 12.f);
+    addNote(w, 0.065f, 1318.51f, 0.25f, 0.8f, kBell, 14.f);
+    addNote(w, 0.065f, 2637.f, 0.2f, 0.12f, kRound, 22.f);
+    return finish("coin_ping", std::move(w), 0.5f);
+}
+
+ClipRef makeFuel() {
+    // Three bubbles, each a sine whose pitch climbs as it rises, the run of them going
+    // up like a can filling.
+    Wave w(sampleAt(0.45f));
+    constexpr float base[3] = {300, 380, 480};
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t from = sampleAt(0.12f * static_cast<float>(k));
+        float phase = 0;
+        for (std::size_t i = 0; i < sampleAt(0.14f) && from + i < w.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            phase += kTau * base[k] * (1.f + 9.f * t) / kRate;
+            const float env = std::min(1.f, t / 0.003f) * std::exp(-t * 28.f) * std::min(1.f, (0.14f - t) / 0.01f);
+            w[from + i] += env * (std::sin(phase) + 0.2f * std::sin(2 * phase));
+        }
+    }
+    addNote(w, 0.36f, 960, 0.09f, 0.25f, kBell, 30.f);  // a small "full" ding
+    return finish("fuel_glug", std::move(w), 0.55f);
+}
+
+ClipRef makeNitro() {
+    // A jet whoosh: noise through a band rising from a roar to a hiss, over a rising
+    // growl a fifth apart.
+    Wave w(sampleAt(0.8f));
+    Noise noise(55);
+    Svf band, body;
+    float phase1 = 0, phase2 = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / 0.8f;
+        const float swell = std::sin(std::numbers::pi_v<float> * std::pow(u, 0.6f));
+        const float x = noise.next();
+        band.step(x, 300 + 3200 * u, 1.8f);
+        body.step(x, 250, 0.8f);
+        const float hz = 90 + 140 * u;
+        phase1 += kTau * hz / kRate;
+        phase2 += kTau * hz * 1.5f / kRate;
+        const float growl = std::sin(phase1) + 0.5f * std::sin(2 * phase1) + 0.4f * std::sin(phase2);
+        w[i] = swell * (0.9f * band.band + 0.5f * body.low + 0.12f * growl);
+    }
+    return finish("nitro_whoosh", std::move(w), 0.65f);
+}
+
+ClipRef makeMagnet() {
+    // A magnetic "zwoop": a warbling tone and its fifth sliding up, with a ring on top.
+    Wave w(sampleAt(0.55f));
+    float phase = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / 0.55f;
+        const float hz = 330.f * std::pow(2.f, u) * (1.f + 0.03f * std::sin(kTau * 18.f * t));
+        phase += kTau * hz / kRate;
+        const float env = std::min(1.f, t / 0.02f) * (1.f - u) * (1.f - u);
+        w[i] = env * (std::sin(phase) + 0.5f * std::sin(1.5f * phase) + 0.2f * std::sin(2 * phase));
+    }
+    addNote(w, 0.3f, 1318.5f, 0.25f, 0.2f, kBell, 14.f);
+    return finish("magnet_hum", std::move(w), 0.5f);
+}
+
+ClipRef makeOil() {
+    // Tyres losing grip on oil: a wet splat, then a wavering skid squeal that falls.
+    Wave w(sampleAt(0.55f));
+    Noise noise(77);
+    Svf splat, squeal;
+    float phase = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / 0.55f;
+        const float x = noise.next();
+        splat.step(x, 600, 1.2f);
+        const float hz = 1100.f - 350.f * u + 40.f * std::sin(kTau * 23.f * t);
+        squeal.step(x, hz, 12.f);
+        phase += kTau * hz / kRate;
+        const float skid = std::min(1.f, t / 0.04f) * (1.f - u);
+        w[i] = 1.2f * splat.band * std::exp(-t * 30.f) + skid * (0.35f * squeal.band + 0.18f * std::sin(phase));
+    }
+    return finish("oil_slide", std::move(w), 0.6f);
+}
+
+ClipRef makeCrash() {
+    // A hit from behind: a heavy thump, a burst of crunching noise and a few
+    // inharmonic metal clanks, all dying away.
+    Wave w(sampleAt(0.8f));
+    addThump(w, 0, 110, 40, 0.4f, 1.f);
+    Noise noise(99);
+    Svf crunch;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        crunch.step(noise.next(), 2200 * std::exp(-t * 3.f) + 300, 0.9f);
+        w[i] += 0.9f * crunch.low * std::exp(-t * 7.f) * std::min(1.f, t / 0.002f);
+    }
+    for (const auto& [hz, when] : {std::pair{233.f, 0.f}, {587.f, 0.01f}, {1033.f, 0.03f}, {1479.f, 0.05f}})
+        addNote(w, when, hz, 0.5f, 0.18f, {{1, 1}, {2.76f, 0.3f}}, 9.f);
+    return finish("crash_hit", std::move(w), 0.8f);
 }
 
 std::vector<ClipRef> makeEffects() {
-    std::vector<ClipRef> c;
-    // 0: share, a rising two-note chime.
-    c.push_back(synth("share_chime", 0.45f, [](float t, float) {
-        const float a = bell(t, 784.f, 9.f);
-        const float b = t > 0.12f ? bell(t - 0.12f, 1175.f, 8.f) : 0.f;
-        return 0.45f * (a + b);
-    }));
-    // 1: go, a bright start beep.
-    c.push_back(synth("go_beep", 0.5f, [](float t, float) {
-        const float body = std::sin(kTau * 1046.5f * t) + 0.4f * std::sin(kTau * 2093.f * t);
-        return 0.42f * body * std::min(1.f, std::exp(-(t - 0.3f) * 12.f));
-    }));
-    // 2: a car thrown into the air, an upward swish.
-    c.push_back(synth("thrown_swish", 0.55f, [osc = Osc{}, noise = Noise{}, low = 0.f](float, float u) mutable {
-        low += (noise.next() - low) * (0.05f + 0.4f * u);
-        const float tone = osc.sine(250.f + 700.f * u * u);
-        return (0.55f * low + 0.3f * tone) * std::sin(std::numbers::pi_v<float> * u);
-    }));
-    // 3: coin, the classic two-step ping.
-    c.push_back(synth("coin_ping", 0.32f, [](float t, float) {
-        return 0.5f * (t < 0.07f ? bell(t, 987.8f, 14.f) : bell(t - 0.07f, 1318.5f, 11.f));
-    }));
-    // 4: fuel, three quick rising blips, like a can poured in.
-    c.push_back(synth("fuel_glug", 0.42f, [osc = Osc{}](float t, float) mutable {
-        const int k = std::min(2, static_cast<int>(t / 0.14f));
-        const float local = t - 0.14f * static_cast<float>(k);
-        const float hz = 330.f + 110.f * static_cast<float>(k) + 260.f * local;
-        return 0.5f * osc.sine(hz) * std::exp(-local * 18.f);
-    }));
-    // 5: nitro, a whoosh of noise opening up, over a rising hum.
-    c.push_back(synth("nitro_whoosh", 0.8f, [osc = Osc{}, noise = Noise{}, low = 0.f](float, float u) mutable {
-        low += (noise.next() - low) * (0.02f + 0.25f * u);
-        const float hum = osc.sine(110.f + 220.f * u);
-        return (1.1f * low + 0.18f * hum) * std::sin(std::numbers::pi_v<float> * std::sqrt(u));
-    }));
-    // 6: magnet, a warbling hum.
-    c.push_back(synth("magnet_hum", 0.55f, [osc = Osc{}](float t, float u) mutable {
-        const float hz = 440.f + 60.f * std::sin(kTau * 14.f * t) + 220.f * u;
-        return 0.38f * osc.sine(hz) * (0.6f + 0.4f * std::sin(kTau * 9.f * t)) * (1.f - u);
-    }));
-    // 7: oil, a sliding squelch downward.
-    c.push_back(synth("oil_slide", 0.45f, [osc = Osc{}, noise = Noise{}](float, float u) mutable {
-        const float hz = 620.f * std::pow(0.22f, u);
-        return (0.45f * osc.sine(hz) + 0.08f * noise.next()) * (1.f - u);
-    }));
-    // 8: hit from behind, a thump under a burst of noise.
-    c.push_back(synth("crash_hit", 0.65f, [osc = Osc{}, noise = Noise{}, low = 0.f](float t, float) mutable {
-        low += (noise.next() - low) * 0.35f;
-        const float thump = osc.sine(95.f * std::exp(-t * 4.f) + 40.f) * std::exp(-t * 9.f);
-        return 0.9f * low * std::exp(-t * 6.f) + 0.6f * thump;
-    }));
-    return c;
+    return {makeShare(), makeGo(),    makeThrown(), makeCoin(), makeFuel(),
+            makeNitro(), makeMagnet(), makeOil(),   makeCrash()};
 }
 
-// An eight-second loop at 120 beats a minute: a soft arpeggio over C, A minor, F and G
-// with a bass note on each beat.
+// A sixteen-second loop at 120 beats a minute in C major: eight bars of C G Am F /
+// C G F G. A pad holds each chord, a pluck arpeggiates it, the bass walks the roots,
+// kick, snare and hats keep time, and a light bell melody answers in the second half
+// so the loop does not tire. Notes that run past the end wrap to the start, so the
+// loop joins without a seam.
 ClipRef makeMusic() {
     constexpr float kBeat = 0.5f;
-    static constexpr float kChords[4][3] = {{261.63f, 329.63f, 392.f}, {220.f, 261.63f, 329.63f},
-                                     {174.61f, 220.f, 261.63f}, {196.f, 246.94f, 293.66f}};
-    return synth("music_loop", 8.f, [](float t, float) {
-        const int bar = std::min(3, static_cast<int>(t / (4 * kBeat)));
-        const float inBeat = std::fmod(t, kBeat);
-        const float inEighth = std::fmod(t, kBeat / 2);
-        const int eighth = static_cast<int>(t / (kBeat / 2)) % 4;
-        const float note = kChords[bar][eighth == 3 ? 1 : eighth] * 2.f;
-        const float lead = bell(inEighth, note, 7.f);
-        const float bass = std::sin(kTau * kChords[bar][0] / 2.f * t) * std::exp(-inBeat * 3.f);
-        return 0.22f * lead + 0.25f * bass;
-    });
+    constexpr float kBar = 4 * kBeat;
+    constexpr int kBars = 8;
+    // Chord tones (root, third, fifth) in the octave above middle C's.
+    static constexpr float kC[3] = {261.63f, 329.63f, 392.f}, kG[3] = {196.f, 246.94f, 293.66f},
+                           kAm[3] = {220.f, 261.63f, 329.63f}, kF[3] = {174.61f, 220.f, 261.63f};
+    static constexpr const float* kChords[kBars] = {kC, kG, kAm, kF, kC, kG, kF, kG};
+    Wave w(sampleAt(kBars * kBar));
+
+    for (int bar = 0; bar < kBars; ++bar) {
+        const float* ch = kChords[bar];
+        const float t0 = static_cast<float>(bar) * kBar;
+        // Pad: the triad, soft and slow.
+        for (int k = 0; k < 3; ++k) addNote(w, t0, ch[k], kBar + 0.15f, 0.07f, kRound, 0.6f, 0.12f, 0.f, true);
+        // Arpeggio on eighths: 1 3 5 8 5 3 5 3, an octave up.
+        static constexpr int kPattern[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+        for (int e = 0; e < 8; ++e) {
+            const int k = kPattern[e];
+            const float hz = (k == 3 ? ch[0] * 2.f : ch[k]) * 2.f;
+            addNote(w, t0 + static_cast<float>(e) * kBeat / 2, hz, 0.4f, e % 2 ? 0.09f : 0.12f, kPluck, 9.f, 0.003f,
+                    0.f, true);
+        }
+        // Bass: the root on 1 and 3, the fifth on the "and" of 4 leading on.
+        const float root = ch[0] / 2.f;
+        addNote(w, t0, root, 0.9f, 0.32f, kRound, 3.f, 0.006f, 0.f, true);
+        addNote(w, t0 + 2 * kBeat, root, 0.7f, 0.28f, kRound, 3.f, 0.006f, 0.f, true);
+        addNote(w, t0 + 3.5f * kBeat, ch[2] / 2.f, 0.45f, 0.22f, kRound, 4.f, 0.006f, 0.f, true);
+        // Drums.
+        for (int b = 0; b < 4; ++b) {
+            const float tb = t0 + static_cast<float>(b) * kBeat;
+            if (b % 2 == 0) addThump(w, tb, 150, 48, 0.22f, 0.45f, true);
+        }
+    }
+    // Snare on 2 and 4, hats on every eighth (the off-beats softer).
+    Noise noise(7);
+    Svf snareBody;
+    float last = 0;
+    const std::size_t beatLen = sampleAt(kBeat);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const float x = noise.next();
+        const float hiss = x - last;  // a first difference: bright, no low end
+        last = x;
+        snareBody.step(x, 1800, 0.8f);
+        const std::size_t inBeat = i % beatLen;
+        const std::size_t beat = (i / beatLen) % 4;
+        const float tb = static_cast<float>(inBeat) / kRate;
+        if (beat == 1 || beat == 3)
+            w[i] += 0.16f * snareBody.band * std::exp(-tb * 22.f) * std::min(1.f, tb / 0.001f) +
+                    0.08f * std::sin(kTau * 185.f * tb) * std::exp(-tb * 30.f);
+        const std::size_t half = beatLen / 2;
+        const float th = static_cast<float>(inBeat % half) / kRate;
+        w[i] += (inBeat < half ? 0.025f : 0.04f) * hiss * std::exp(-th * 90.f) * std::min(1.f, th / 0.0005f);
+    }
+    // The answering melody over the last four bars: (beat, MIDI-free frequency, beats).
+    static constexpr struct {
+        float beat, hz, beats;
+    } kTune[] = {{16, 659.25f, 1}, {17, 783.99f, 1}, {18, 880.f, 1.5f}, {19.5f, 783.99f, 0.5f},
+                 {20, 587.33f, 1}, {21, 659.25f, 1}, {22, 783.99f, 2},  {24, 698.46f, 1},
+                 {25, 659.25f, 1}, {26, 587.33f, 1}, {27, 523.25f, 1}, {28, 587.33f, 1.5f},
+                 {29.5f, 659.25f, 0.5f}, {30, 587.33f, 2}};
+    for (const auto& n : kTune)
+        addNote(w, n.beat * kBeat, n.hz, n.beats * kBeat + 0.2f, 0.16f, kBell, 3.f, 0.01f, 0.f, true);
+    return finish("music_loop", std::move(w), 0.8f, true);
 }
 
 }  // namespace
@@ -293,7 +520,11 @@ SoundManager& makeSoundManager(Object* parent) {
     player.clip = gameMusicLoop();
     player.loop = true;
     player.playOnAwake = true;
-    player.volume = 0.4f;
+    // A scene without a music slider (the run) never sets the music's volume, so it
+    // starts at the stored one rather than at a fixed level that ignores the setting.
+    const int stored = Prefs::getInt(SoundManager::MUSIC_VOLUME_STR, 4);
+    if (stored < 0 || stored > 10) Log::info("MusicVolume {} is outside 0 .. 10; clamped", stored);
+    player.volume = static_cast<float>(std::clamp(stored, 0, 10)) / 10.f;
     sm.Music = &music;
     return sm;
 }

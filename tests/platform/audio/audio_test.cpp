@@ -2,6 +2,10 @@
 
 #include "support/world.h"
 
+#include <SDL_mixer.h>
+
+#include <cmath>
+
 namespace lr {
 namespace {
 
@@ -121,6 +125,38 @@ TEST_F(AudioTest, MixerOnTheDummyDriverPlaysOrFailsSoft) {
     EXPECT_EQ(AudioBackend::played().size(), 1u);
     AudioBackend::useSilent();
     EXPECT_FALSE(AudioBackend::mixerActive());
+}
+
+// What the device really hears: SDL_mixer's channel volume is the source's volume, times
+// the one-shot scale, times the listener, and follows every later change.
+int loudestChannelVolume() {
+    int best = -1;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) best = std::max(best, Mix_Volume(ch, -1));
+    return best;
+}
+
+TEST_F(AudioTest, TheMixerHearsSourceScaleAndListenerVolumes) {
+    if (!AudioBackend::useMixer()) GTEST_SKIP() << "no audio driver here";
+    AudioListener::setVolume(0.5f);
+    src->volume = 0.5f;
+    src->playOneShot(music, 0.8f);
+    EXPECT_EQ(loudestChannelVolume(), std::lround(0.5 * 0.5 * 0.8 * MIX_MAX_VOLUME));
+    AudioListener::setVolume(1);
+    EXPECT_EQ(loudestChannelVolume(), std::lround(0.5 * 0.8 * MIX_MAX_VOLUME));
+    src->volume = 1;
+    src->refresh();
+    EXPECT_EQ(loudestChannelVolume(), std::lround(0.8 * MIX_MAX_VOLUME));
+    src->mute = true;
+    src->refresh();
+    EXPECT_EQ(loudestChannelVolume(), 0);
+    AudioListener::setVolume(0);
+    src->mute = false;
+    src->refresh();
+    EXPECT_EQ(loudestChannelVolume(), 0) << "the listener at 0 silences everything";
+    src->gameObject().setActive(false);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "deactivating the source halts its voices";
+    AudioBackend::useSilent();
 }
 
 }  // namespace
