@@ -9,7 +9,7 @@ LR_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   libsqlite3-dev libglm-dev libfmt-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
-  clang-14 libclang-rt-14-dev xvfb xauth
+  clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick
 )
 
 lr_install_packages() {

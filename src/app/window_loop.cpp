@@ -1,5 +1,7 @@
 #include "app/window_loop.h"
 
+#include "app/screen_buttons.h"
+
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -15,8 +17,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace lr {
 namespace {
@@ -62,6 +69,66 @@ struct Window {
         SDL_GetRendererOutputSize(renderer, &w, &h);
         return detail::Letterbox::fit(w, h);
     }
+};
+
+/// Says on stderr, in one line, that there is no display and how to play without one.
+void sayNoDisplay(const char* why) {
+    std::fprintf(stderr,
+                 "lanerush: no display found (%s); to play without a window run: "
+                 "lanerush --headless --autoplay --level 1\n",
+                 why && *why ? why : "no window could be opened");
+}
+
+/// For scripts that play in the real window (the window test): every few frames the
+/// buttons a tap would reach now, with their places in window points, written to the
+/// file named by LR_WINDOW_REPORT. One line each:
+///   frame N / fps F / scene INDEX NAME / window W H / button X Y W H PATH / held PATH
+/// (held: the button above it is pressed down now).
+/// The file is replaced whole (written aside, then renamed), so a reader never sees half.
+class WindowReport {
+public:
+    WindowReport() {
+        if (const char* p = std::getenv("LR_WINDOW_REPORT"); p && *p) path_ = p;
+    }
+    bool on() const { return !path_.empty(); }
+
+    void frame(const Engine& engine, SDL_Window* window, double now) {
+        ++frames_;
+        if (now - fpsSince_ >= 1.0) {
+            fps_ = static_cast<double>(frames_ - fpsFrames_) / (now - fpsSince_);
+            fpsSince_ = now;
+            fpsFrames_ = frames_;
+        }
+        if (frames_ % 6 != 0) return;
+        int ww = kWindowW, wh = kWindowH;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const detail::Letterbox b = detail::Letterbox::fit(ww, wh);
+        const std::string aside = path_ + ".part";
+        {
+            std::ofstream out(aside, std::ios::trunc);
+            out << "frame " << frames_ << "\nfps " << std::lround(fps_) << "\nscene " << engine.activeSceneIndex() << ' '
+                << engine.activeSceneName() << "\nwindow " << ww << ' ' << wh << '\n';
+            for (const ReachableButton& r : reachableButtons()) {
+                out << "button " << std::lround(b.offsetX + r.rect.x * b.scale) << ' '
+                    << std::lround(b.offsetY + r.rect.y * b.scale) << ' ' << std::lround(r.rect.z * b.scale) << ' '
+                    << std::lround(r.rect.w * b.scale) << ' ' << r.path << '\n';
+                const UiButton* button = r.object->getComponent<UiButton>();
+                if (button && button->pressed()) out << "held " << r.path << '\n';
+            }
+        }
+        std::error_code ec;
+        std::filesystem::rename(aside, path_, ec);
+        if (ec && !warned_) {
+            warned_ = true;
+            Log::info("Window: the report '{}' cannot be written: {}", path_, ec.message());
+        }
+    }
+
+private:
+    std::string path_;
+    std::uint64_t frames_ = 0, fpsFrames_ = 0;
+    double fpsSince_ = 0, fps_ = 0;
+    bool warned_ = false;
 };
 
 /// Window coordinates to reference units; mouse events are in window points, which
@@ -163,8 +230,27 @@ bool pumpEvents(Window& win) {
 }  // namespace
 
 int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
+    const auto named = [](const char* var) {
+        const char* v = std::getenv(var);
+        return v && *v;
+    };
+    // Probing for a display that is not there prints noise of its own; say it first.
+    if (!named("SDL_VIDEODRIVER") && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        sayNoDisplay("DISPLAY and WAYLAND_DISPLAY are not set");
+        return 1;
+    }
+    // Only an X display named: no Wayland probe (it would print its own complaint).
+    if (!named("SDL_VIDEODRIVER") && !named("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::info("Window: SDL could not start video: {}", SDL_GetError());
+        sayNoDisplay(SDL_GetError());
+        return 1;
+    }
+    // With no display SDL falls back to drivers that draw nowhere; unless asked for by
+    // name, that is no window at all.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !named("SDL_VIDEODRIVER")) {
+        sayNoDisplay("the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
     // A mouse is not a finger: keep desktop clicks from arriving twice.
@@ -174,7 +260,7 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     win.window = SDL_CreateWindow("Lane Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW, kWindowH,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
-        Log::info("Window: cannot open a window: {}", SDL_GetError());
+        sayNoDisplay(SDL_GetError());
         SDL_Quit();
         return 1;
     }
@@ -196,11 +282,15 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     });
     // The player sees and answers the services' ads and dialogs here.
     ServiceOverlay::install();
+    // Escape (a phone's Back) goes back on menus and pauses a run, as the screen's own
+    // back, close or pause button does.
+    installBackKey();
+    WindowReport report;
 
     DrawList dl;
     double last = seconds();
+    double due = last;  // when the next frame should start, for the frame limiter
     while (!Application::quitRequested()) {
-        const double frameStart = seconds();
         if (!pumpEvents(win)) break;
         if ((Application::vSyncCount() > 0 ? 1 : 0) != win.vsync) win.makeRenderer(Application::vSyncCount() > 0);
 
@@ -214,13 +304,17 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
         const detail::Letterbox b = win.box();
         win.drawer->draw(dl, b.width, b.height);
         SDL_RenderPresent(win.renderer);
+        if (report.on()) report.frame(engine, win.window, seconds());
 
         // vsync paces the frame when on; otherwise (or on top, at a lower target) sleep
-        // off what remains of the target frame time.
+        // until the next frame is due. Deadlines rather than sleeps of what is left keep
+        // the whole-millisecond sleeps from adding up to a faster or slower rate; a late
+        // frame restarts the schedule instead of rushing to catch up.
         const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-        const double budget = 1.0 / fps;
-        const double spent = seconds() - frameStart;
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        due += 1.0 / fps;
+        const double after = seconds();
+        if (due < after - 1.0 / fps) due = after;
+        if (due > after) SDL_Delay(static_cast<Uint32>(std::lround((due - after) * 1000.0)));
     }
     Application::setUrlOpener(nullptr);
     ShareSheet::setClipboardWriter({});

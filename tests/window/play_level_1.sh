@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Plays campaign level 1 in the real window on a virtual X display, as a player would:
+# real mouse clicks at the buttons' on-screen places (read from the game's window
+# report), a finger-like hold, the Escape key to pause and resume, and the autopilot at
+# the wheel in the run (it acts through the lane buttons). Checks every screenshot is drawn.
+#
+#   tests/window/play_level_1.sh BUILD/lanerush [OUT_DIR]
+#
+# OUT_DIR (default ./window-test) keeps the screenshots, the game's output and the last
+# report. Needs xvfb-run, xauth, xdotool and ImageMagick's import and identify.
+set -euo pipefail
+
+bin="$(realpath "${1:?usage: play_level_1.sh path/to/lanerush [out_dir]}")"
+out="$(mkdir -p "${2:-window-test}" && realpath "${2:-window-test}")"
+
+if [ -z "${LR_WINDOW_TEST_INNER:-}" ]; then
+  for tool in xvfb-run xauth xdotool import identify; do
+    command -v "$tool" >/dev/null || {
+      echo "window test: '$tool' is missing; scripts/setup.sh lists the Debian packages (xvfb xauth xdotool imagemagick)" >&2
+      exit 1
+    }
+  done
+  # A display of its own (-a), the window's size, so the window fills the screen.
+  LR_WINDOW_TEST_INNER=1 exec timeout --kill-after=10 150 \
+    xvfb-run -a -s "-screen 0 540x960x24 -nolisten tcp" bash "$0" "$bin" "$out"
+fi
+
+report="$out/report.txt"
+data="$out/data"
+rm -rf "$data" "$report" "$out"/*.png
+step="start"
+game=""
+
+fail() {
+  echo "window test: FAILED at step '$step': $*" >&2
+  if [ -f "$report" ]; then echo "--- last window report:" >&2; cat "$report" >&2; fi
+  echo "--- last lines of the game's output ($out/game.log):" >&2
+  tail -n 15 "$out/game.log" >&2 || true
+  exit 1
+}
+cleanup() { [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null; true; }
+trap cleanup EXIT
+
+# A returning player: the first-run tutorial is already done.
+printf 'prefs set FirstTime int 2\nprefs flush\nquit\n' \
+  | "$bin" --headless --drive --data-dir "$data" >"$out/prepare.log" 2>&1 || fail "the store could not be prepared"
+
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LR_WINDOW_REPORT="$report" LR_WINDOW_AUTOPILOT=on \
+  "$bin" --data-dir "$data" --seed 1 >"$out/game.log" 2>&1 &
+game=$!
+
+alive() { kill -0 "$game" 2>/dev/null || fail "the game exited (status: $(wait "$game"; echo $?))"; }
+
+# The centre of the first reachable button whose path matches the regex, as "X Y".
+place() {
+  [ -f "$report" ] || return 1
+  awk -v re="$1" '$1 == "button" && $6 ~ re { printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; found = 1; exit }
+                  END { exit !found }' "$report"
+}
+reachable() { place "$1" >/dev/null; }
+held() { [ -f "$report" ] && grep -Eq "^held .*$1" "$report"; }
+
+# A simulated ad covers the screen now and then; a player closes it.
+close_ads() {
+  local xy
+  if xy="$(place '^ServiceOverlay/FullScreenAd/Close$')"; then
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $xy click 1
+    sleep 0.5
+  fi
+}
+
+# Waits up to $2 seconds (closing ads meanwhile) for a button matching $1.
+wait_for() {
+  local deadline=$((SECONDS + $2))
+  while ! reachable "$1"; do
+    alive
+    [ $SECONDS -lt "$deadline" ] || fail "no button matching '$1' within $2 s"
+    [[ "$1" == *FullScreenAd* ]] || close_ads
+    sleep 0.2
+  done
+}
+
+# Taps (mouse down, up) the button matching $1, once it shows, and waits for it to go.
+tap() {
+  step="tap $1"
+  wait_for "$1" "${2:-20}"
+  local xy
+  xy="$(place "$1")" || fail "the button went away"
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $xy click 1
+  local deadline=$((SECONDS + 10))
+  while reachable "$1"; do
+    [ $SECONDS -lt "$deadline" ] || fail "the tap did not take: '$1' is still there after 10 s"
+    sleep 0.2
+  done
+}
+
+# The screen drawn, not blank: many colours, and no one colour over most of it.
+shot() {
+  local file="$out/$1.png" colours spread
+  import -window root "$file" || fail "no screenshot"
+  colours="$(identify -format '%k' "$file")"
+  spread="$(identify -format '%[fx:int(1000 * standard_deviation)]' "$file")"
+  [ "$colours" -ge 32 ] || fail "screenshot $1 looks blank: $colours colours"
+  [ "$spread" -ge 20 ] || fail "screenshot $1 is nearly one colour (spread $spread / 1000)"
+  echo "window test: $1.png drawn ($colours colours, spread $spread / 1000)"
+}
+
+started=$SECONDS
+step="the menu shows"
+wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 40
+shot menu
+
+# A button held like a finger: down presses and holds it, up releases it and clicks.
+# (The lane buttons take the same press and release; in the run the autopilot holds them.)
+step="hold the play button"
+xy="$(place '^MainMenu/Canvas/MainPanel/PlayButton$')" || fail "the play button went away"
+# shellcheck disable=SC2086
+xdotool mousemove --sync $xy mousedown 1
+deadline=$((SECONDS + 5))
+until held 'MainPanel/PlayButton$'; do
+  [ $SECONDS -lt $deadline ] || { xdotool mouseup 1; fail "the mouse press did not hold the button"; }
+  sleep 0.1
+done
+xdotool mouseup 1
+tap '^MainMenu/Canvas/ModesPanel/CampaignButton$'
+tap '^MainMenu/Canvas/ModesPanel/NextButton$'
+tap '^MainMenu/Canvas/LevelsPanel/StartButton$'
+
+# The mission card's READY button, when it is up to tap, starts the count-down.
+step="the run starts"
+deadline=$((SECONDS + 40))
+until reachable '/pauseButton$'; do
+  alive
+  [ $SECONDS -lt $deadline ] || fail "the run did not start within 40 s"
+  close_ads
+  if reachable 'LevelStartMissionsPanel/EnableCountDownButton$'; then
+    # shellcheck disable=SC2046
+    xdotool mousemove --sync $(place 'LevelStartMissionsPanel/EnableCountDownButton$') click 1
+  fi
+  sleep 0.3
+done
+wait_for '/GameplayButtons/RightButton$' 30
+shot run
+
+# Escape pauses the run as the pause button does; Escape again resumes it.
+step="Escape pauses"
+xdotool key Escape
+wait_for '/PausePanel/ResumeButton$' 10
+shot paused
+step="Escape resumes"
+xdotool key Escape
+wait_for '/pauseButton$' 10
+
+step="level 1 is cleared"
+wait_for '/LevelClearPanel/' 100
+shot cleared
+grep -q '^fps' "$report" && echo "window test: $(grep '^fps' "$report") frames per second at the end"
+echo "window test: level 1 played and cleared in the window in $((SECONDS - started)) s"
