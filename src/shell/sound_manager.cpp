@@ -28,7 +28,8 @@ std::vector<SoundEffectRecord> gEffects;
 // Every clip is made here in code, so the build needs no sound files and each effect
 // is the same on every machine. Clips are mixed in float, cleaned (no DC, soft edges)
 // and scaled to a chosen peak well under full scale, so several effects over the
-// music still leave the mixer headroom.
+// music still leave the mixer headroom: the loudest effect (0.65) over the music at its
+// default volume (0.8 x 0.4) stays under full scale.
 
 constexpr float kTau = 2.f * std::numbers::pi_v<float>;
 constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
@@ -185,7 +186,7 @@ ClipRef makeThrown() {
         w[i] += 0.8f * boom.low * std::exp(-t * 14.f);
         w[i] += 0.55f * sweep.band * std::sin(std::numbers::pi_v<float> * std::min(1.f, u * 1.1f));
     }
-    return finish("thrown_swish", std::move(w), 0.75f);
+    return finish("thrown_swish", std::move(w), 0.65f);
 }
 
 ClipRef makeCoin() {
@@ -289,7 +290,7 @@ ClipRef makeCrash() {
     }
     for (const auto& [hz, when] : {std::pair{233.f, 0.f}, {587.f, 0.01f}, {1033.f, 0.03f}, {1479.f, 0.05f}})
         addNote(w, when, hz, 0.5f, 0.18f, {{1, 1}, {2.76f, 0.3f}}, 9.f);
-    return finish("crash_hit", std::move(w), 0.8f);
+    return finish("crash_hit", std::move(w), 0.65f);
 }
 
 std::vector<ClipRef> makeEffects() {
