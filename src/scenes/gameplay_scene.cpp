@@ -42,7 +42,10 @@ constexpr float kRoadWidth = 15;
 constexpr float kBehindCar = 24;  // a piece this far behind the car moves to the front
 constexpr Rgba kLaneWhite{0.95f, 0.95f, 0.92f, 1};
 constexpr Rgba kShoulder{0.55f, 0.52f, 0.45f, 1};
-constexpr Rgba kCarBlue{0.16f, 0.42f, 0.92f, 1};
+constexpr Rgba kSky{0.62f, 0.78f, 0.92f, 1};
+constexpr float kViewFar = 230;
+constexpr float kGrassWidth = 60;
+constexpr Rgba kGrassStripe{0.27f, 0.60f, 0.28f, 1};
 
 // Keeps a few hundred metres of road pieces around the car: a piece that falls
 // behind moves to the front of the row, so the road never runs out.
@@ -92,6 +95,8 @@ Object& makeRoad(Object& root, LevelManager& level) {
         loop.pieces.emplace_back(&piece);
         makeFlat("Asphalt", piece, Vec3(0, 0, 0), Vec3(kRoadWidth, 0, kTileLength), colours::kAsphalt);
         for (float side : {-1.f, 1.f}) {
+            makeFlat("Grass", piece, Vec3(side * (kRoadWidth * 0.5f + 2.4f + kGrassWidth * 0.5f), 0, 0),
+                     Vec3(kGrassWidth, 0, kTileLength), (i % 2) ? colours::kGrass : kGrassStripe);
             makeFlat("Shoulder", piece, Vec3(side * (kRoadWidth * 0.5f + 1.2f), 0, 0), Vec3(2.4f, 0, kTileLength),
                      kShoulder);
             makeFlat("EdgeLine", piece, Vec3(side * (kRoadWidth * 0.5f - 0.25f), 0.02f, 0),
@@ -128,10 +133,20 @@ void buildGameplayScene() {
     Object& camObject = Object::create("MainCamera", &root);
     auto& cam = camObject.addComponent<Camera>();
     cam.setFieldOfView(60);
-    cam.setFarClipPlane(200);
-    cam.backgroundColor = colours::kGrass;
+    cam.setFarClipPlane(kViewFar);
+    // The horizon shows at the top: sky above it, and the fog fades the far road into it.
+    cam.backgroundColor = kSky;
+    RenderSettings::fogEnabled = true;
+    RenderSettings::fogStart = kViewFar * 0.45f;
+    RenderSettings::fogEnd = kViewFar;
     auto& follow = camObject.addComponent<CarCamera>();
     follow.target = &car;
+    // About 22 m behind and 14 m above the car, looking 25 degrees down: the car sits just
+    // above the lane buttons and the road shows some 100 m ahead below the dashboard, more
+    // than two seconds at the nitro's top speed (and the nitro pulls the camera back).
+    follow.distanceScale = 2.2f;
+    follow.heightPerDistance = 0.65f;
+    follow.lookAheadPerDistance = 0.39f;
     level.MainCamera = &camObject;
     level.MainCameraCompopnent = &cam;
     level.carCamera = &follow;

@@ -62,19 +62,96 @@ Effect& effect(const std::string& name, Object& parent, const Vec3& at, const Rg
     return e;
 }
 
+// Parts live in the car's frame, where local y runs along the road: a Flat there would
+// stand upright, so thin plates are boxes.
+// Wheels stand on the road (the car's origin is at road height); the body rides above them.
+constexpr float kWheelRadius = 0.36f;
+constexpr float kClearance = 0.28f;
+constexpr Rgba kGlass{0.10f, 0.14f, 0.22f, 1};
+constexpr Rgba kTailLight{1.0f, 0.12f, 0.10f, 1};
+constexpr Rgba kHeadLamp{1.0f, 0.97f, 0.80f, 1};
+
+Rgba shadeOf(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+Visual& addShape(Object& o, VisualShape shape, const Rgba& color, const Vec3& size,
+                 const std::shared_ptr<Material>& material) {
+    Visual& v = addBox(o, color, size, material);
+    v.shape = shape;
+    return v;
+}
+
+// One catalog car: a lower body with its own silhouette per model, a cabin with a rear
+// window and a windscreen, tail lights and head lamps, all dissolving as one.
+void buildCarBody(Object& body, const CarInfo& info, const std::shared_ptr<Material>& material) {
+    const Vec3 s = info.bodySize;  // width, height, length
+    const float lowH = s.y * 0.5f;
+    const float halfL = s.z * 0.5f;
+    const Rgba trim = shadeOf(info.color, 0.55f);
+    // Cabin length share and where it sits (ahead > 0): a hatch keeps it back and long, the
+    // muscle car low and far back, the pickup right behind the bonnet with a bed behind.
+    float cabinShare = 0.5f, cabinAhead = -0.05f, cabinH = s.y * 0.5f;
+    if (info.number == 2) {
+        cabinShare = 0.36f;
+        cabinAhead = -0.12f * s.z;
+        cabinH = s.y * 0.42f;
+    } else if (info.number == 3) {
+        cabinShare = 0.3f;
+        cabinAhead = 0.12f * s.z;
+        cabinH = s.y * 0.55f;
+    }
+    const float cabinL = s.z * cabinShare;
+    Object& cabin = part("Cabin", body, metres(0, cabinAhead, lowH * 0.5f + cabinH * 0.5f));
+    addBox(cabin, shadeOf(info.color, 0.85f), boxSize(s.x * 0.82f, cabinL, cabinH), material);
+    addBox(part("RearWindow", cabin, metres(0, -cabinL * 0.5f - 0.01f, 0.04f)), kGlass,
+           boxSize(s.x * 0.7f, 0.04f, cabinH * 0.62f), material);
+    addBox(part("Windscreen", cabin, metres(0, cabinL * 0.5f + 0.01f, 0.04f)), kGlass,
+           boxSize(s.x * 0.7f, 0.04f, cabinH * 0.62f), material);
+    addBox(part("Roof", cabin, metres(0, 0, cabinH * 0.5f)), shadeOf(info.color, 1.08f),
+           boxSize(s.x * 0.7f, cabinL * 0.8f, 0.02f), material);
+    if (info.number == 2) {
+        // Twin racing stripes over bonnet, roof and boot.
+        for (float side : {-0.22f, 0.22f})
+            addBox(part("Stripe", body, metres(side, 0, lowH * 0.5f + 0.01f)), {0.96f, 0.96f, 0.96f, 1},
+                   boxSize(0.22f, s.z * 0.98f, 0.02f), material);
+        addBox(part("Spoiler", body, metres(0, -halfL + 0.2f, lowH * 0.5f + 0.22f)), trim,
+               boxSize(s.x * 0.92f, 0.3f, 0.08f), material);
+    } else if (info.number == 3) {
+        // The open bed: a dark floor inside low side walls.
+        const float bedL = s.z * 0.42f;
+        const float bedAhead = -halfL + bedL * 0.5f + 0.1f;
+        addBox(part("BedFloor", body, metres(0, bedAhead, lowH * 0.5f + 0.01f)), shadeOf(info.color, 0.35f),
+               boxSize(s.x * 0.8f, bedL, 0.02f), material);
+        for (float side : {-1.f, 1.f})
+            addBox(part("BedWall", body, metres(side * s.x * 0.45f, bedAhead, lowH * 0.5f + 0.15f)), trim,
+                   boxSize(s.x * 0.1f, bedL, 0.3f), material);
+    } else {
+        addBox(part("RoofBox", cabin, metres(0, -0.1f, cabinH * 0.5f + 0.08f)), {0.15f, 0.15f, 0.16f, 1},
+               boxSize(s.x * 0.5f, cabinL * 0.55f, 0.16f), material);
+    }
+    // A dark bumper band low at the back, tail lights and head lamps that glow at night.
+    addBox(part("RearBumper", body, metres(0, -halfL - 0.03f, -lowH * 0.3f)), {0.12f, 0.12f, 0.13f, 1},
+           boxSize(s.x * 1.02f, 0.12f, lowH * 0.3f), material);
+    for (float side : {-1.f, 1.f}) {
+        Visual& tail = addBox(part("TailLight", body, metres(side * s.x * 0.36f, -halfL - 0.02f, lowH * 0.15f)),
+                              kTailLight, boxSize(s.x * 0.2f, 0.06f, lowH * 0.25f), material);
+        tail.emissive = true;
+        Visual& lamp = addBox(part("HeadLamp", body, metres(side * s.x * 0.36f, halfL + 0.02f, lowH * 0.15f)),
+                              kHeadLamp, boxSize(s.x * 0.2f, 0.06f, lowH * 0.22f), material);
+        lamp.emissive = true;
+    }
+}
+
 void buildCarBodies(Object& car, PlayerCar& pc, VehicleManager& vm) {
     Object& bodies = part("PlayerCarBodies", car, Vec3(0));
     for (const CarInfo& info : carCatalog()) {
         const std::string n = std::to_string(info.number);
         auto material = dissolveMaterial("Car" + n + "Dissolve", 1);
         const Vec3 s = info.bodySize;
-        Object& body = part("Car" + n, bodies, metres(0, 0, s.y * 0.5f - 0.6f));
-        Visual& renderer = addBox(body, info.color, boxSize(s.x, s.z, s.y), material);
-        renderer.label = std::string(info.name);
-        // A cabin of each car's own shape, dissolving with the body.
-        Object& cabin = part("Cabin", body, metres(0, -s.z * 0.1f * info.number, s.y * 0.5f));
-        addBox(cabin, {info.color.r * 0.7f, info.color.g * 0.7f, info.color.b * 0.7f, 1},
-               boxSize(s.x * 0.85f, s.z * (0.3f + 0.12f * info.number), s.y * 0.45f), material);
+        const float lowH = s.y * 0.5f;
+        // The renderer is the lower body, centred on the body object (the 360 jump spins it).
+        Object& body = part("Car" + n, bodies, metres(0, 0, kClearance + lowH * 0.5f));
+        Visual& renderer = addBox(body, info.color, boxSize(s.x, s.z, lowH), material);
+        buildCarBody(body, info, material);
         auto& vibration = body.addComponent<LeftRightMove>();
         vibration.delta = 0.04f / kCarScale;
         vibration.Xspeed = 60;
@@ -141,16 +218,20 @@ void buildWheels(Object& car, PlayerCar& pc) {
     Object& tyres = part("PlayerCarTyres", car, Vec3(0));
     const Rgba black{0.08f, 0.08f, 0.08f, 1};
     auto axle = [&](const char* name, float ahead) -> RotateAround& {
-        Object& a = part(name, tyres, metres(0, ahead, -0.55f));
-        for (float side : {-1.f, 1.f})
-            addBox(part(side < 0 ? "Left" : "Right", a, metres(side * 0.95f, 0, 0)), black,
-                   boxSize(0.3f, 0.7f, 0.7f));
+        Object& a = part(name, tyres, metres(0, ahead, kWheelRadius));
+        for (float side : {-1.f, 1.f}) {
+            Object& wheel = part(side < 0 ? "Left" : "Right", a, metres(side * 0.92f, 0, 0));
+            addShape(wheel, VisualShape::Cylinder, black, boxSize(0.32f, 2 * kWheelRadius, 2 * kWheelRadius), {});
+            // A light hub cap on the outer face, so the spin and the wheel read as round.
+            addShape(part("Hub", wheel, metres(side * 0.17f, 0, 0)), VisualShape::Cylinder, {0.7f, 0.7f, 0.72f, 1},
+                     boxSize(0.02f, kWheelRadius, kWheelRadius), {});
+        }
         auto& spin = a.addComponent<RotateAround>();
         spin.eular = Vec3(-720, 0, 0);
         return spin;
     };
-    pc.FrontTyreRotation = &axle("FrontTyres", 1.3f);
-    pc.BackTyreRotation = &axle("BackTyres", -1.3f);
+    pc.FrontTyreRotation = &axle("FrontTyres", 1.35f);
+    pc.BackTyreRotation = &axle("BackTyres", -1.35f);
     pc.PlayerCarTyres = &tyres;
 }
 

@@ -24,7 +24,7 @@ void CarCamera::place(bool smooth) {
     } else {
         x_ = wantX;
     }
-    const float d = std::max(0.f, followDistance);
+    const float d = std::max(0.f, followDistance) * std::max(0.f, distanceScale);
     const float height = d * heightPerDistance;
     const float ahead = d * lookAheadPerDistance;
     // Along the road the camera is locked to the car: any lag there would let a fast car

@@ -162,8 +162,11 @@ public:
     Weak<Object> target;
     /// Added on top of the follow position; a shake moves it and ends at (0, 0, 0).
     Vec3 followOffset{0};
-    /// Metres behind the target along the road (nitro tweens it, 10 -> 12).
+    /// Metres behind the target along the road (nitro tweens it, 10 -> 12), times distanceScale.
     float followDistance = 10;
+    /// Metres of camera distance per unit of followDistance: a scene frames its own view
+    /// while the nitro keeps tweening followDistance in its own units.
+    float distanceScale = 1;
     /// Height = followDistance x this.
     float heightPerDistance = 2;
     /// The view aims this far ahead of the target: followDistance x this.
