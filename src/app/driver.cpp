@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include "app/driver_paths.h"
+#include "app/autopilot.h"
 #include "ads/fire_base_remote_config.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -300,6 +301,7 @@ constexpr const char* kHelp[] = {
     "consent fail update|load|dismiss on|off",
     "events [N]",
     "sound [N]",
+    "autoplay on|off",
     "classes",
     "help",
     "quit",
@@ -729,6 +731,15 @@ std::string Driver::handle(std::string_view line) {
                 r["effects"].push_back(j);
             }
             r["music"] = SoundManager::musicPlaying();
+            return dumpLine(r);
+        }
+        if (cmd == "autoplay") {
+            expectWords(w, 2, "autoplay on|off");
+            const bool on = parseOnOff(w[1], "autoplay");
+            ensureStarted();
+            engine_.system<Autopilot>().setPlaying(on);
+            Reply r = okReply();
+            r["autoplay"] = on;
             return dumpLine(r);
         }
         if (cmd == "help") {

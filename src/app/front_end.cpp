@@ -58,12 +58,62 @@ void startServices(const FrontEndOptions& opts) {
 
 constexpr const char* kUsage =
     "usage: lanerush [--headless] [--drive] [--data-dir DIR] [--seed N] "
-    "[--device-memory-mb N] [--remote-config FILE|URL]";
+    "[--device-memory-mb N] [--remote-config FILE|URL]\n"
+    "       lanerush [--headless] --autoplay --level N|--endless [--minutes M]|--all-levels [--seed N] ...";
+
+// The autopilot's flags, checked together once every flag is read.
+struct AutoplayFlags {
+    bool on = false;
+    std::optional<int> level;
+    bool endless = false;
+    bool allLevels = false;
+    std::optional<double> minutes;
+};
+
+bool checkAutoplay(const AutoplayFlags& f, FrontEndOptions& o, std::string& error) {
+    const int modes = (f.level ? 1 : 0) + (f.endless ? 1 : 0) + (f.allLevels ? 1 : 0);
+    if (!f.on) {
+        if (modes > 0 || f.minutes) {
+            error = "--level, --endless, --all-levels and --minutes go with --autoplay";
+            return false;
+        }
+        return true;
+    }
+    if (o.drive) {
+        error = "--autoplay and --drive do not go together (the driver has an autoplay command)";
+        return false;
+    }
+    if (modes != 1) {
+        error = modes == 0 ? "--autoplay needs one of --level N, --endless or --all-levels"
+                           : "--level, --endless and --all-levels exclude one another";
+        return false;
+    }
+    if (f.minutes && !f.endless) {
+        error = "--minutes goes with --endless";
+        return false;
+    }
+    AutoplayPlan plan;
+    if (f.level) {
+        plan.mode = AutoplayPlan::Mode::Level;
+        plan.level = *f.level;
+    } else if (f.endless) {
+        plan.mode = AutoplayPlan::Mode::Endless;
+        plan.minutes = f.minutes.value_or(0);
+    } else {
+        plan.mode = AutoplayPlan::Mode::AllLevels;
+    }
+    // The campaign table is measured on three seeds unless one is asked for.
+    if (o.seed) plan.seeds = {*o.seed};
+    else if (f.allLevels) plan.seeds = {1, 2, 3};
+    o.autoplay = plan;
+    return true;
+}
 
 }  // namespace
 
 std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>& args, std::string& error) {
     FrontEndOptions o;
+    AutoplayFlags ap;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -99,6 +149,28 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
                 return std::nullopt;
             }
             o.deviceMemoryMb = n;
+        } else if (a == "--autoplay") {
+            ap.on = true;
+        } else if (a == "--endless") {
+            ap.endless = true;
+        } else if (a == "--all-levels") {
+            ap.allLevels = true;
+        } else if (a == "--level") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, n) || n < 1 || n > 40) {
+                error = "--level needs a campaign level 1..40, got '" + v + "'";
+                return std::nullopt;
+            }
+            ap.level = n;
+        } else if (a == "--minutes") {
+            double m = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, m) || !(m > 0) || m > 1e6) {
+                error = "--minutes needs a positive number of minutes, got '" + v + "'";
+                return std::nullopt;
+            }
+            ap.minutes = m;
         } else if (a == "--help" || a == "-h") {
             error = kUsage;
             return std::nullopt;
@@ -108,6 +180,7 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
         }
     }
     if (o.drive) o.headless = true;
+    if (!checkAutoplay(ap, o, error)) return std::nullopt;
     return o;
 }
 
@@ -145,6 +218,8 @@ int runFrontEnd(int argc, char** argv) {
             driver.run(std::cin, std::cout);
         } else {
             engine.loadSceneImmediate(kSceneSplash);
+            // Attached before the loop, so the window and the headless loop run the same player.
+            if (opts->autoplay) engine.system<Autopilot>().startSession(*opts->autoplay, std::cout, true);
             if (opts->headless)
                 runHeadless(engine);
             else

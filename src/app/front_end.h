@@ -1,4 +1,6 @@
 #pragma once
+#include "app/autopilot.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@ struct FrontEndOptions {
     std::optional<std::uint64_t> seed;
     std::optional<int> deviceMemoryMb;
     std::string remoteConfig;
+    /// --autoplay: the autopilot plays this session of runs.
+    std::optional<AutoplayPlan> autoplay;
 };
 
 /// Parses the front end's flags; on a bad flag returns nullopt and sets error.

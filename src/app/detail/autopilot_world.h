@@ -1,0 +1,56 @@
+#pragma once
+// What the autopilot sees of the road: the car's lane and place, and every thing ahead
+// or beside it that matters to a driver, each reduced to a lane and a distance.
+#include "platform/core/object.h"
+
+#include <vector>
+
+namespace lr::autopilot {
+
+inline constexpr int kLanes = 5;
+
+enum class ThingKind { Traffic, Fuel, Coin, Nitro, Magnet, TankPickup, BearTrap, OilTrap, Train, Police };
+
+struct Thing {
+    ThingKind kind;
+    /// Nearest lane 0..4 of its world x.
+    int lane;
+    /// Metres ahead of the car's nose (negative: behind it).
+    float ahead;
+    /// km/h along the road (traffic only; 0 for things that stand).
+    float speedKmh = 0;
+};
+
+struct RoadView {
+    /// False while there is no car on the road (between runs, during a respawn).
+    bool carOnRoad = false;
+    /// The lane the car is heading for (its lane index).
+    int lane = 2;
+    /// The lane its body is nearest to now.
+    int bodyLane = 2;
+    float speedKmh = 0;
+    /// Percent, 0..100.
+    float fuel = 100;
+    /// A bear trap holds the car.
+    bool trapped = false;
+    std::vector<Thing> things;
+};
+
+/// The lane 0..4 nearest to world x.
+int laneOfX(float x);
+
+/// Caches the objects worth looking at and reads their places each frame.
+class RoadReader {
+public:
+    /// The road as it is now; the object list is re-scanned every `rescanFrames` calls.
+    RoadView read();
+
+private:
+    void rescan();
+    std::vector<Weak<Object>> pickups_;
+    std::vector<Weak<Object>> traps_;
+    int sinceScan_ = 1 << 20;
+    const void* scannedRun_ = nullptr;
+};
+
+}  // namespace lr::autopilot
