@@ -55,7 +55,7 @@ Object& transformationBody(const std::string& name, Object& car, const std::shar
 Effect& effect(const std::string& name, Object& parent, const Vec3& at, const Rgba& color, const Vec3& size,
                float seconds, bool loop = false, bool active = false) {
     Object& o = part(name, parent, at, active);
-    addBox(o, color, size).shape = VisualShape::Flat;
+    addBox(o, color, size).emissive = true;  // a thin glowing plate in the car's frame
     auto& e = o.addComponent<Effect>();
     e.duration = seconds;
     e.loop = loop;
@@ -235,12 +235,47 @@ void buildWheels(Object& car, PlayerCar& pc) {
     pc.PlayerCarTyres = &tyres;
 }
 
+// The nitro's look: two blue flames with white-hot cores from the exhausts and speed
+// lines streaming past both sides of the car; all glow, and all slide so they move.
+Effect& nitroFlame(Object& car) {
+    Object& root = part("NitroParticles", car, metres(0, -2.9f, 0.45f), false);
+    for (float side : {-0.45f, 0.45f}) {
+        Object& flame = part("Flame", root, metres(side, -0.6f, 0));
+        addBox(flame, {0.25f, 0.55f, 1, 0.85f}, boxSize(0.42f, 1.8f, 0.36f)).emissive = true;
+        addBox(part("Core", flame, metres(0, 0.35f, 0)), {1, 0.95f, 0.75f, 1}, boxSize(0.2f, 0.9f, 0.18f))
+            .emissive = true;
+        auto& flicker = flame.addComponent<LeftRightMove>();
+        flicker.delta = 0.22f / kCarScale;
+        flicker.Yspeed = side < 0 ? 37.f : 41.f;
+    }
+    struct Line {
+        float right, ahead, up, length;
+    };
+    constexpr Line kLines[] = {{-1.7f, 3, 0.5f, 5},  {1.8f, 1, 0.9f, 6},   {-2.4f, -1, 1.4f, 4},
+                               {2.5f, 4, 0.3f, 5},   {-3.1f, 2, 0.8f, 6},  {3.2f, -2, 1.2f, 4}};
+    int i = 0;
+    for (const Line& l : kLines) {
+        Object& line = part("SpeedLine", root, metres(l.right, l.ahead, l.up));
+        addBox(line, {1, 1, 1, 0.55f}, boxSize(0.06f, l.length, 0.06f)).emissive = true;
+        auto& slide = line.addComponent<LeftRightMove>();
+        slide.delta = 2.5f / kCarScale;
+        slide.Yspeed = 9.f + 2.3f * static_cast<float>(i++);
+    }
+    Effect& e = root.addComponent<Effect>();
+    e.duration = 1;
+    e.loop = true;
+    return e;
+}
+
 void buildEffects(Object& car, PlayerCar& pc) {
     Object& lights = part("CarHeadLights", car, metres(0, 2.5f, 0));
-    for (float side : {-0.6f, 0.6f})
-        addBox(part(side < 0 ? "Left" : "Right", lights, metres(side, 2, 0)), {1, 0.95f, 0.6f, 0.6f},
-               boxSize(0.9f, 4, 0.1f))
-            .shape = VisualShape::Flat;
+    // Two pools of light on the road ahead, brightest near the lamps.
+    for (float side : {-0.6f, 0.6f}) {
+        Object& beam = part(side < 0 ? "Left" : "Right", lights, metres(side, 2.2f, 0.03f));
+        addBox(beam, {1, 0.95f, 0.65f, 0.28f}, boxSize(1.3f, 5, 0.02f)).emissive = true;
+        addBox(part("Core", beam, metres(0, -1.2f, 0.01f)), {1, 0.97f, 0.8f, 0.35f}, boxSize(0.8f, 2.2f, 0.02f))
+            .emissive = true;
+    }
     pc.CarHeadLights = &lights;
 
     Object& magnet = part("MagnetSphere", car, Vec3(0), false);
@@ -250,8 +285,7 @@ void buildEffects(Object& car, PlayerCar& pc) {
     pc.MagnetParticles = &effect("MagnetParticles", car, Vec3(0), {0.9f, 0.2f, 0.3f, 0.5f}, boxSize(6, 6, 0.1f),
                                  1, true);
 
-    pc.NitroParticles = &effect("NitroParticles", car, metres(0, -2.9f, -0.2f), {0.3f, 0.6f, 1, 1},
-                                boxSize(0.9f, 1.6f, 0.4f), 1, true);
+    pc.NitroParticles = &nitroFlame(car);
     pc.CoinCollectingParticles = &effect("CoinCollectingParticles", car, metres(0, 0, 1.5f), {1, 0.85f, 0.1f, 1},
                                          boxSize(1.2f, 1.2f, 0.1f), 0.5f);
     pc.FuelCollectingParticles = &effect("FuelCollectingParticles", car, metres(0, 0, 1.5f),
@@ -296,10 +330,13 @@ Object& makePlayerCar(Object* parent) {
     buildEffects(car, pc);
 
     Object& shadow = Object::create("PlayerCarShadow", parent);
-    auto& blob = shadow.addComponent<Visual>();
-    blob.color = {0, 0, 0, 0.45f};
-    blob.size = {2.4f, 0.01f, 5.2f};
-    blob.shape = VisualShape::Flat;
+    // The shadow object rides at FakeShadow::kHeight; its blob lies just above the road.
+    Object& blobObject = Object::create("Blob", &shadow);
+    blobObject.transform.setLocalPosition({0, 0.01f - FakeShadow::kHeight, 0});
+    auto& blob = blobObject.addComponent<Visual>();
+    blob.color = {0, 0, 0, 0.4f};
+    blob.size = {2.6f, 0.01f, 5.4f};
+    blob.shape = VisualShape::Disc;
     shadow.addComponent<FakeShadow>().Target = &car;
     shadow.transform.setLocalPosition({0, FakeShadow::kHeight, 0});
     return car;

@@ -22,6 +22,72 @@ constexpr Rgba kPalette[] = {
     {0.95f, 0.50f, 0.15f, 1}, {0.25f, 0.25f, 0.28f, 1},
 };
 
+// What a traffic car looks like; the collider stays the plain kCarSize box. The car's
+// own Visual is its upper part (cabin or van box) around the car's centre, which rides
+// roadY above the road; the lower body, windows, lights and wheels hang below it. Three
+// silhouettes (saloon, van, pickup) times the palette, so neighbours read apart.
+constexpr Rgba kTrafficGlass{0.10f, 0.13f, 0.20f, 1};
+constexpr Rgba kTrafficTyre{0.07f, 0.07f, 0.08f, 1};
+
+Visual& addLook(Object& parent, const char* name, Vec3 at, Vec3 size, Rgba colour,
+                VisualShape shape = VisualShape::Box) {
+    Object& o = Object::create(name, &parent);
+    o.transform.setLocalPosition(at);
+    auto& v = o.addComponent<Visual>();
+    v.size = size;
+    v.color = colour;
+    v.shape = shape;
+    return v;
+}
+
+void buildTrafficLook(Object& car, int index) {
+    const Rgba paint = kPalette[static_cast<std::size_t>(index) % std::size(kPalette)];
+    const Rgba dark{paint.r * 0.8f, paint.g * 0.8f, paint.b * 0.8f, 1};
+    const int kind = index % 3;
+    // Heights in the car's frame: its centre is 1.15 m above the road (the pool's roadY).
+    constexpr float kGround = -1.15f;
+    constexpr float kWheelR = 0.34f;
+    const float bodyBottom = kGround + 0.28f;
+    const float bodyH = kind == 1 ? 0.5f : 0.55f;
+    const float bodyTop = bodyBottom + bodyH;
+    const float halfL = kCarSize.z * 0.5f - 0.05f;
+
+    auto& upper = car.addComponent<Visual>();
+    upper.color = paint;
+    float upperL = 2.0f, upperH = 0.6f;
+    if (kind == 1) {
+        upperL = 3.3f;
+        upperH = 1.05f;
+    } else if (kind == 2) {
+        upperL = 1.5f;
+        upperH = 0.7f;
+    }
+    upper.size = Vec3(kCarSize.x * (kind == 1 ? 0.95f : 0.82f), upperH, upperL);
+    addLook(car, "Body", {0, bodyBottom + bodyH * 0.5f, 0}, {kCarSize.x * 0.98f, bodyH, halfL * 2}, dark);
+    // Fill between the body and the upper part so no daylight shows through.
+    const float gap = (-upperH * 0.5f) - bodyTop;
+    if (gap > 0.01f)
+        addLook(car, "Waist", {0, bodyTop + gap * 0.5f, 0}, {upper.size.x, gap, upper.size.z}, paint);
+    addLook(car, "RearWindow", {0, upperH * 0.12f, -upperL * 0.5f - 0.02f},
+            {upper.size.x * 0.82f, upperH * 0.5f, 0.04f}, kTrafficGlass);
+    if (kind == 2)
+        addLook(car, "Bed", {0, bodyTop + 0.01f, -halfL * 0.45f}, {kCarSize.x * 0.84f, 0.02f, halfL * 0.9f},
+                {0.12f, 0.12f, 0.12f, 1});
+    if (kind == 0)
+        addLook(car, "Boot", {0, bodyTop + 0.01f, -halfL + 0.5f}, {kCarSize.x * 0.9f, 0.02f, 0.9f},
+                {paint.r * 1.1f, paint.g * 1.1f, paint.b * 1.1f, 1});
+    for (float side : {-1.f, 1.f}) {
+        addLook(car, "TailLight", {side * kCarSize.x * 0.36f, bodyTop - 0.15f, -halfL - 0.02f},
+                {0.38f, 0.14f, 0.05f}, {1.0f, 0.12f, 0.1f, 1})
+            .emissive = true;
+        for (float end : {-1.f, 1.f})
+            addLook(car, "Wheel", {side * kCarSize.x * 0.46f, kGround + kWheelR, end * (halfL - 0.85f)},
+                    {0.3f, 2 * kWheelR, 2 * kWheelR}, kTrafficTyre, VisualShape::Cylinder);
+    }
+    addLook(car, "Bumper", {0, bodyBottom + 0.1f, -halfL - 0.04f}, {kCarSize.x, 0.16f, 0.08f},
+            {0.15f, 0.15f, 0.16f, 1});
+}
+
 std::vector<TrafficCar*>& registry() {
     static std::vector<TrafficCar*> cars;
     return cars;
@@ -91,10 +157,7 @@ TrafficCar& TrafficPool::createCar() {
     const int index = static_cast<int>(cars_.size());
     Object& o = Object::create("TrafficCar", &gameObject(), false);
     auto& car = o.addComponent<TrafficCar>();
-    auto& v = o.addComponent<Visual>();
-    v.color = kPalette[static_cast<std::size_t>(index) % std::size(kPalette)];
-    v.size = kCarSize;
-    v.label = "car";
+    buildTrafficLook(o, index);
     o.addComponent<BoxCollider>(kCarSize);
     auto& body = o.addComponent<Rigidbody>();
     body.setUseGravity(false);
