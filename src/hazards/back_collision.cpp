@@ -10,6 +10,7 @@
 #include "shell/sound_manager.h"
 #include "vehicle/player_car.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -20,6 +21,51 @@ namespace {
 
 constexpr float kDefaultExplosionSeconds = 1.5f;
 constexpr float kExplosionSize = 4;
+
+// The explosion's look swells and fades over its play: a look only, read from its effect.
+class BlastSwell final : public Component {
+public:
+    void update() override {
+        const Effect* e = gameObject().getComponent<Effect>();
+        if (!e || e->duration <= 0) return;
+        const float t = std::clamp(e->time() / e->duration, 0.f, 1.f);
+        for (Object* layer : gameObject().children()) {
+            layer->transform.setLocalScale(Vec3(0.6f + 0.8f * t));
+            if (Visual* v = layer->getComponent<Visual>()) v->material.setFloat("_DissolveAmount", t * t);
+        }
+    }
+    std::string_view typeName() const override { return "BlastSwell"; }
+};
+
+struct BlastLayer {
+    const char* name;
+    Vec3 at;
+    Vec3 size;
+    Rgba colour;
+};
+
+// Fire in layers from a wide red rim to a white core, black smoke above, debris out.
+constexpr BlastLayer kBlastLayers[] = {
+    {"Fire", {0, 0.2f, 0}, {3.0f, 2.2f, 3.0f}, {1, 0.55f, 0.05f, 0.9f}},
+    {"FireCore", {0, 0.5f, -0.1f}, {1.8f, 2.6f, 1.8f}, {1, 0.85f, 0.15f, 1}},
+    {"HotCore", {0, 0.9f, -0.2f}, {0.8f, 2.2f, 0.8f}, {1, 1, 0.85f, 1}},
+    {"Smoke", {-1.0f, 2.4f, 0.6f}, {1.6f, 1.0f, 1.6f}, {0.12f, 0.11f, 0.1f, 0.8f}},
+    {"Smoke", {1.1f, 2.8f, 0.3f}, {1.3f, 0.9f, 1.3f}, {0.18f, 0.17f, 0.16f, 0.75f}},
+    {"Debris", {-2.2f, 0.8f, -0.8f}, {0.35f, 0.35f, 0.35f}, {0.1f, 0.1f, 0.1f, 1}},
+    {"Debris", {2.0f, 1.2f, -1.2f}, {0.3f, 0.3f, 0.3f}, {0.1f, 0.1f, 0.1f, 1}},
+    {"Debris", {0.4f, 1.6f, -2.2f}, {0.3f, 0.3f, 0.3f}, {0.9f, 0.3f, 0.05f, 1}},
+};
+
+void addBlastLayers(Object& blast) {
+    for (const BlastLayer& l : kBlastLayers) {
+        Object& o = Object::create(l.name, &blast);
+        o.transform.setLocalPosition(l.at);
+        auto& v = o.addComponent<Visual>();
+        v.color = l.colour;
+        v.size = l.size;
+    }
+    blast.addComponent<BlastSwell>();
+}
 
 void replay(Object& o) {
     o.setActive(false);
@@ -143,9 +189,11 @@ void BackCollision::explodeHere() {
         look.label = v->label;
         look.shape = v->shape;
     } else {
-        look.color = {1, 0.45f, 0.1f, 0.9f};
-        look.size = Vec3(kExplosionSize, kExplosionSize * 0.5f, kExplosionSize);
+        look.color = {0.85f, 0.15f, 0.05f, 0.55f};
+        look.size = Vec3(kExplosionSize, 0, kExplosionSize);
+        look.shape = VisualShape::Flat;
         look.label = "BOOM";
+        addBlastLayers(copy);
     }
     copy.destroy(seconds > 0 ? seconds : kDefaultExplosionSeconds);
 }

@@ -16,21 +16,46 @@ namespace lr {
 
 namespace {
 
-constexpr Rgba kTankGreen{0.16f, 0.28f, 0.12f, 1};
-constexpr Rgba kTurretGreen{0.11f, 0.2f, 0.08f, 1};
+// Olive lighter than the road so the tank stands out, on near-black tracks.
+constexpr Rgba kTankGreen{0.36f, 0.45f, 0.18f, 1};
+constexpr Rgba kTurretGreen{0.28f, 0.36f, 0.13f, 1};
+constexpr Rgba kTrack{0.08f, 0.08f, 0.07f, 1};
+constexpr Rgba kRoadWheel{0.22f, 0.23f, 0.2f, 1};
+constexpr Rgba kStar{0.95f, 0.95f, 0.9f, 1};
+constexpr Rgba kPickupHalo{0.55f, 1, 0.35f, 0.55f};
 constexpr Rgba kShotYellow{1, 0.85f, 0.2f, 1};
+constexpr Rgba kShotCore{1, 1, 0.85f, 1};
+constexpr Rgba kShotTrail{1, 0.45f, 0.08f, 0.5f};
 
 // Seconds after the spawner is shown before the schedule starts counting.
 constexpr float kWarmUp = 3;
 const std::string kWarmUpState = "SpawnerWarmUp";
 const std::string kStartHandler = "StartSpawningItems";
 
-Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {}) {
+Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {},
+            VisualShape shape = VisualShape::Box) {
     auto& v = o.addComponent<Visual>();
     v.color = color;
     v.size = size;
     v.label = std::move(label);
+    v.shape = shape;
     return v;
+}
+
+Object& part(const char* name, Object& parent, const Vec3& at) {
+    Object& o = Object::create(name, &parent);
+    o.transform.setLocalPosition(at);
+    return o;
+}
+
+// A square ring of four flats on the road: says "drive through me" under a pickup.
+void halo(Object& parent, float side, const Rgba& colour) {
+    const float w = 0.25f;
+    for (float s : {-1.f, 1.f}) {
+        box(part("Halo", parent, {s * (side - w) * 0.5f, 0.03f, 0}), colour, {w, 0, side}, {}, VisualShape::Flat);
+        box(part("Halo", parent, {0, 0.03f, s * (side - w) * 0.5f}), colour, {side - 2 * w, 0, w}, {},
+            VisualShape::Flat);
+    }
 }
 
 // Game time is absolute, so first send times of 0 make every kind due as soon as the
@@ -81,15 +106,28 @@ Object& makeTankPickup(Object* parent) {
     pickup.addComponent<lr::Tank>();
     auto& trigger = pickup.addComponent<BoxCollider>(Vec3(2.4f, 1.6f, 3.2f), true);
     trigger.setCenter({0, 0.8f, 0});
+    halo(pickup, 3.6f, kPickupHalo);
     Object& hull = Object::create("Hull", &pickup);
-    hull.transform.setLocalPosition({0, 0.45f, 0});
-    box(hull, kTankGreen, {2.2f, 0.9f, 3.0f}, "TANK");
+    hull.transform.setLocalPosition({0, 0.5f, 0});
+    box(hull, kTankGreen, {1.6f, 0.6f, 3.0f});
+    // Tracks either side, taller than the hull's sides, with road wheels showing.
+    for (float s : {-1.f, 1.f}) {
+        Object& track = part("Track", pickup, {s * 0.95f, 0.35f, 0});
+        box(track, kTrack, {0.55f, 0.7f, 3.3f});
+        for (float z : {-1.1f, -0.37f, 0.37f, 1.1f})
+            box(part("RoadWheel", track, {s * 0.29f, -0.05f, z}), kRoadWheel, {0.04f, 0.42f, 0.42f});
+    }
+    Object& glacis = part("Glacis", hull, {0, 0.05f, 1.55f});
+    box(glacis, kTurretGreen, {1.6f, 0.45f, 0.2f});
     Object& turret = Object::create("Turret", &pickup);
-    turret.transform.setLocalPosition({0, 1.15f, -0.2f});
-    box(turret, kTurretGreen, {1.3f, 0.5f, 1.4f});
+    turret.transform.setLocalPosition({0, 1.05f, -0.2f});
+    box(turret, kTurretGreen, {1.2f, 0.5f, 1.4f}, "TANK");
+    box(part("Hatch", turret, {-0.38f, 0.27f, -0.5f}), kTrack, {0.3f, 0.06f, 0.3f});
+    box(part("Stripe", hull, {0, 0.31f, -1.2f}), kStar, {1.4f, 0, 0.25f}, {}, VisualShape::Flat);
     Object& barrel = Object::create("Barrel", &turret);
-    barrel.transform.setLocalPosition({0, 0, 1.5f});
-    box(barrel, kTurretGreen, {0.25f, 0.25f, 1.8f});
+    barrel.transform.setLocalPosition({0, 0.05f, 1.5f});
+    box(barrel, kTurretGreen, {0.22f, 0.22f, 1.8f});
+    box(part("Muzzle", barrel, {0, 0, 0.95f}), kTrack, {0.34f, 0.34f, 0.25f});
     return pickup;
 }
 
@@ -103,6 +141,9 @@ Object& makeTankBullet(Object* parent) {
     // Longer than one step's travel, so it cannot step over a thin rear trigger.
     shot.addComponent<BoxCollider>(Vec3(0.5f, 0.5f, 1.6f));
     box(shot, kShotYellow, {0.3f, 0.3f, 0.9f});
+    // A white-hot nose and a fading orange streak behind, so the shot reads in flight.
+    box(part("ShotCore", shot, {0, 0.05f, 0.35f}), kShotCore, {0.22f, 0.22f, 0.3f});
+    box(part("ShotTrail", shot, {0, 0, -1.3f}), kShotTrail, {0.35f, 0, 1.8f}, {}, VisualShape::Flat);
     auto& b = shot.addComponent<lr::Bullet>();
     b.BulletSpeed = 60;
     b.rg = &body;

@@ -4,9 +4,11 @@
 #include "hazards/heli_manager.h"
 #include "hazards/heli_movement.h"
 #include "platform/render/render.h"
+#include "presentation/rotate_around.h"
 #include "scenes/scene_widgets.h"
 
 #include <string>
+#include <utility>
 
 namespace lr {
 
@@ -14,8 +16,12 @@ using namespace scene;
 
 namespace {
 
-constexpr Rgba kHull{0.18f, 0.32f, 0.2f, 1};
+// A rescue-orange helicopter: nothing else on the road is orange and this high.
+constexpr Rgba kHull{0.95f, 0.45f, 0.08f, 1};
+constexpr Rgba kHullDark{0.62f, 0.26f, 0.04f, 1};
+constexpr Rgba kCockpit{0.1f, 0.2f, 0.3f, 1};
 constexpr Rgba kRotor{0.1f, 0.1f, 0.1f, 1};
+constexpr Rgba kSkid{0.2f, 0.2f, 0.22f, 1};
 constexpr Rgba kTray{0, 0, 0, 0.55f};
 constexpr Rgba kDimInk{1, 1, 1, 0.3f};
 constexpr Rgba kBannerBack{0.08f, 0.09f, 0.12f, 0.85f};
@@ -47,6 +53,19 @@ Object& makePanelLetter(const std::string& name, Object& parent, Rgba ink, bool 
     return t.gameObject();
 }
 
+Visual& look(Object& parent, const char* name, const Vec3& at, const Rgba& colour, const Vec3& size,
+             std::string label = {}) {
+    Object& o = Object::create(name, &parent);
+    o.transform.setLocalPosition(at);
+    auto& v = o.addComponent<Visual>();
+    v.color = colour;
+    v.size = size;
+    v.label = std::move(label);
+    return v;
+}
+
+// Nose on +z: the flight turns it to face the car. Body, glass nose, a long tail boom
+// with its fin and small rotor, two skids, and crossed main blades that spin.
 Object& makeHelicopter(Object& sceneRoot) {
     Object& heli = Object::create("Helicopter", &sceneRoot);
     heli.transform.setLocalPosition({0, kFlightHeight, kParkedZ});
@@ -54,13 +73,27 @@ Object& makeHelicopter(Object& sceneRoot) {
     Object& body = Object::create("HelicopterBody", &heli);
     auto& hull = body.addComponent<Visual>();
     hull.color = kHull;
-    hull.size = {2.4f, 2.0f, 5.0f};
+    hull.size = {2.4f, 2.0f, 4.2f};
     hull.label = "HELI";
+    look(body, "Cockpit", {0, 0.1f, 2.3f}, kCockpit, {2.0f, 1.5f, 0.9f});
+    look(body, "TailBoom", {0, 0.4f, -4.2f}, kHull, {0.55f, 0.55f, 4.4f});
+    look(body, "TailFin", {0, 1.1f, -6.2f}, kHullDark, {0.15f, 1.4f, 0.8f});
+    Object& tailRotor = Object::create("TailRotor", &body);
+    tailRotor.transform.setLocalPosition({0.35f, 1.1f, -6.2f});
+    look(tailRotor, "Blade", {0, 0, 0}, kRotor, {0.05f, 1.6f, 0.2f});
+    tailRotor.addComponent<RotateAround>().eular = Vec3(1440, 0, 0);
+    for (float x : {-1.f, 1.f}) {
+        look(body, "Skid", {x * 1.1f, -1.35f, 0.2f}, kSkid, {0.15f, 0.15f, 4.4f});
+        for (float z : {-1.0f, 1.2f}) look(body, "Strut", {x * 1.05f, -1.15f, z}, kSkid, {0.1f, 0.4f, 0.1f});
+    }
     Object& rotor = Object::create("Rotor", &heli);
     rotor.transform.setLocalPosition({0, 1.2f, 0});
     auto& blades = rotor.addComponent<Visual>();
     blades.color = kRotor;
     blades.size = {7.0f, 0.1f, 0.5f};
+    look(rotor, "CrossBlade", {0, 0, 0}, kRotor, {0.5f, 0.1f, 7.0f});
+    look(rotor, "Hub", {0, 0.1f, 0}, kHullDark, {0.6f, 0.3f, 0.6f});
+    rotor.addComponent<RotateAround>().eular = Vec3(0, 900, 0);
     return heli;
 }
 

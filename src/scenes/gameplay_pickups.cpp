@@ -38,6 +38,59 @@ constexpr Rgba kCoinYellow{1.0f, 0.84f, 0.12f, 1};
 constexpr Rgba kFuelRed{0.88f, 0.16f, 0.14f, 1};
 constexpr Rgba kNitroBlue{0.18f, 0.45f, 1.0f, 1};
 constexpr Rgba kMagnetPurple{0.62f, 0.22f, 0.86f, 1};
+constexpr Rgba kCoinRim{0.78f, 0.55f, 0.05f, 1};
+constexpr Rgba kCoinFace{0.93f, 0.66f, 0.06f, 1};
+constexpr Rgba kCanDark{0.45f, 0.06f, 0.05f, 1};
+constexpr Rgba kCapYellow{1, 0.85f, 0.1f, 1};
+constexpr Rgba kChrome{0.85f, 0.88f, 0.92f, 1};
+constexpr Rgba kBand{0.96f, 0.96f, 0.98f, 1};
+constexpr Rgba kNitroDark{0.08f, 0.2f, 0.6f, 1};
+
+// The extra parts of an item's look, in metres about the item's centre.
+using Dress = void (*)(Object& item, float scale);
+
+Visual& addPart(Object& item, float scale, const char* name, Vec3 atMetres, Rgba colour, Vec3 sizeMetres,
+                const char* label = "", VisualShape shape = VisualShape::Box) {
+    Object& o = Object::create(name, &item);
+    o.transform.setLocalPosition(atMetres / scale);
+    auto& v = o.addComponent<Visual>();
+    v.color = colour;
+    v.size = sizeMetres / scale;
+    v.label = label;
+    v.shape = shape;
+    return v;
+}
+
+// A gold coin: a darker milled rim under a bright face with an amber centre.
+void dressCoin(Object& item, float scale) {
+    addPart(item, scale, "Rim", {0, -0.04f, 0}, kCoinRim, {1.3f, 0.2f, 1.3f});
+    addPart(item, scale, "Face", {0, 0.13f, 0}, kCoinFace, {0.7f, 0, 0.7f}, "$", VisualShape::Flat);
+}
+
+// A red jerry can standing up: a dark recess, a carrying handle and a yellow spout cap.
+void dressFuel(Object& item, float scale) {
+    addPart(item, scale, "Recess", {0, 0.71f, 0.05f}, kCanDark, {0.8f, 0, 0.5f}, "FUEL", VisualShape::Flat);
+    addPart(item, scale, "Handle", {0, 0.8f, -0.3f}, kCanDark, {0.8f, 0.2f, 0.18f});
+    addPart(item, scale, "Cap", {0.4f, 0.82f, 0.3f}, kCapYellow, {0.28f, 0.3f, 0.28f});
+}
+
+// A nitro bottle lying along the road: blue with white bands and a chrome valve ahead.
+void dressNitro(Object& item, float scale) {
+    for (float z : {-0.45f, 0.3f})
+        addPart(item, scale, "Band", {0, 0.81f, z}, kBand, {0.56f, 0, 0.14f}, "", VisualShape::Flat);
+    addPart(item, scale, "Shoulder", {0, 0, 0.75f}, kNitroDark, {0.45f, 1.3f, 0.2f});
+    addPart(item, scale, "Valve", {0, 0, 0.95f}, kChrome, {0.25f, 0.5f, 0.3f});
+    addPart(item, scale, "Label", {0, 0.81f, 0}, kNitroDark, {0.4f, 0, 0.5f}, "N2O", VisualShape::Flat);
+}
+
+// A horseshoe magnet opening ahead: the item's own box is its back, two arms with
+// white poles reach forward.
+void dressMagnet(Object& item, float scale) {
+    for (float x : {-0.55f, 0.55f}) {
+        addPart(item, scale, "Arm", {x, 0, 0.4f}, kMagnetPurple, {0.4f, 0.35f, 0.8f});
+        addPart(item, scale, "Pole", {x, 0, 0.95f}, kBand, {0.42f, 0.37f, 0.3f});
+    }
+}
 
 // Keeps the collector across the road, a fixed distance behind the car.
 class CollectorFollow final : public Component {
@@ -53,7 +106,7 @@ public:
 // Sizes are metres; the item object carries `scale`, so its own units are metres / scale.
 template <class Item>
 Object& makeCopy(Object* parent, const char* copyName, const char* tag, float scale, Vec3 sizeMetres,
-                 float radiusMetres, Rgba colour, const char* label, VisualShape shape = VisualShape::Box) {
+                 float radiusMetres, Rgba colour, const char* label, Dress dress) {
     ConstructionScope scope;
     Object& copy = Object::create(copyName, parent);
     Object& item = Object::create(tag, &copy);
@@ -63,7 +116,7 @@ Object& makeCopy(Object* parent, const char* copyName, const char* tag, float sc
     look.size = sizeMetres / scale;
     look.color = colour;
     look.label = label;
-    look.shape = shape;
+    dress(item, scale);
     item.addComponent<SphereCollider>(radiusMetres / scale, true);
     item.addComponent<Item>();
     return copy;
@@ -173,19 +226,20 @@ Object& makeSpeedLines(Object& parent) {
 namespace pickup_templates {
 
 Object& makeCoinCopy(Object* parent) {
-    return makeCopy<Coin>(parent, "CoinCopy", "Coin", 1, Vec3(1.1f, 0.25f, 1.1f), 1.0f, kCoinYellow, "$");
+    return makeCopy<Coin>(parent, "CoinCopy", "Coin", 1, Vec3(1.1f, 0.25f, 1.1f), 1.0f, kCoinYellow, "",
+                         dressCoin);
 }
 Object& makeFuelCopy(Object* parent) {
     return makeCopy<Fuel>(parent, "FuelCopy", "Fuel", detail::kPickupItemScale, Vec3(1.2f, 1.4f, 0.9f), 1.1f,
-                          kFuelRed, "FUEL");
+                          kFuelRed, "", dressFuel);
 }
 Object& makeNitroCopy(Object* parent) {
     return makeCopy<Nitro>(parent, "NitroCopy", "Nitro", detail::kPickupItemScale, Vec3(0.55f, 1.6f, 1.3f), 1.0f,
-                           kNitroBlue, "N2O");
+                           kNitroBlue, "", dressNitro);
 }
 Object& makeMagnetCopy(Object* parent) {
-    return makeCopy<Magnet>(parent, "MagnetCopy", "Magnet", detail::kPickupItemScale, Vec3(1.5f, 0.5f, 1.0f), 1.1f,
-                            kMagnetPurple, "U");
+    return makeCopy<Magnet>(parent, "MagnetCopy", "Magnet", detail::kPickupItemScale, Vec3(1.5f, 0.35f, 0.4f), 1.1f,
+                            kMagnetPurple, "", dressMagnet);
 }
 
 }  // namespace pickup_templates

@@ -20,6 +20,13 @@ constexpr Rgba kLampRed{1, 0.15f, 0.15f, 1};
 constexpr Rgba kLampBlue{0.2f, 0.45f, 1, 1};
 constexpr Rgba kBeam{0.75f, 0.85f, 1, 0.18f};
 constexpr Rgba kSparks{1, 0.8f, 0.3f, 1};
+constexpr Rgba kGlass{0.06f, 0.08f, 0.12f, 1};
+constexpr Rgba kTyre{0.05f, 0.05f, 0.05f, 1};
+constexpr Rgba kTailLamp{0.9f, 0.05f, 0.05f, 1};
+constexpr Rgba kHeadLamp{1, 0.97f, 0.8f, 1};
+constexpr Rgba kBarBase{0.12f, 0.12f, 0.14f, 1};
+constexpr Rgba kDimRed{0.35f, 0.05f, 0.05f, 1};
+constexpr Rgba kDimBlue{0.05f, 0.1f, 0.35f, 1};
 
 // The chase rides with its origin 0.855 m under the car's centre, about the road's
 // surface: bodies stand on it.
@@ -51,6 +58,36 @@ Object& part(const std::string& name, Object& parent, const Vec3& at, bool activ
     return o;
 }
 
+// Alternates the light bar's two lamps with each half of the bar's flash: a look only.
+class LampFlash final : public Component {
+public:
+    Weak<Visual> red, blue;
+    void update() override {
+        const Effect* flash = gameObject().getComponent<Effect>();
+        const bool redTurn = !flash || flash->duration <= 0 || flash->time() < flash->duration * 0.5f ||
+                             flash->time() >= flash->duration;
+        if (Visual* r = red.get()) r->color = redTurn ? kLampRed : kDimRed;
+        if (Visual* b = blue.get()) b->color = redTurn ? kDimBlue : kLampBlue;
+    }
+    std::string_view typeName() const override { return "LampFlash"; }
+};
+
+// Seen from above and behind: a navy body with white doors and roof, dark glass, four
+// tyres, red tail lamps and the name on the boot, under a flashing red and blue bar.
+void dressPoliceBody(Object& hull) {
+    const Vec3 h = kBodySize * 0.5f;
+    box(part("Windscreen", hull, Vec3(0, 0.75f, 1.05f)), kGlass, Vec3(1.6f, 0.3f, 0.5f));
+    box(part("RearWindow", hull, Vec3(0, 0.75f, -1.55f)), kGlass, Vec3(1.6f, 0.3f, 0.4f));
+    box(part("Boot", hull, Vec3(0, h.y + 0.01f, -1.95f)), kPoliceBlue, Vec3(1.7f, 0.02f, 0.6f), "POLICE",
+        VisualShape::Flat);
+    for (float x : {-1.f, 1.f}) {
+        box(part("TailLamp", hull, Vec3(x * 0.72f, 0.3f, -h.z - 0.02f)), kTailLamp, Vec3(0.45f, 0.22f, 0.06f));
+        box(part("HeadLamp", hull, Vec3(x * 0.72f, 0.3f, h.z + 0.02f)), kHeadLamp, Vec3(0.45f, 0.2f, 0.06f));
+        for (float z : {-1.45f, 1.45f})
+            box(part("Tyre", hull, Vec3(x * (h.x + 0.02f), -h.y + 0.3f, z)), kTyre, Vec3(0.3f, 0.6f, 0.8f));
+    }
+}
+
 PoliceCar& makePoliceParts(Object* parent) {
     ConstructionScope scope;
     Object& police = Object::create("PoliceCar", parent, false);
@@ -69,18 +106,23 @@ PoliceCar& makePoliceParts(Object* parent) {
     chase.speed = 1.2f;
 
     Object& hull = part("PoliceCarBody", police, Vec3(0, kBodyLift, 0));
-    box(hull, kPoliceBlue, kBodySize, "POLICE");
+    box(hull, kPoliceBlue, kBodySize);
     Object& doors = part("Doors", hull, Vec3(0, 0.1f, 0.2f));
     box(doors, kPoliceWhite, Vec3(kBodySize.x + 0.04f, 0.5f, 1.8f));
     Object& roof = part("Roof", hull, Vec3(0, 0.9f, -0.3f));
     box(roof, kPoliceWhite, Vec3(1.7f, 0.4f, 2.2f));
+    dressPoliceBody(hull);
 
     Object& bar = part("PoliceLightBar", roof, Vec3(0, 0.3f, 0));
     auto& flash = bar.addComponent<Effect>();
     flash.duration = 0.5f;
     flash.loop = true;
-    box(part("LampRed", bar, Vec3(-0.4f, 0, 0)), kLampRed, Vec3(0.7f, 0.2f, 0.35f));
-    box(part("LampBlue", bar, Vec3(0.4f, 0, 0)), kLampBlue, Vec3(0.7f, 0.2f, 0.35f));
+    box(part("BarBase", bar, Vec3(0, -0.08f, 0)), kBarBase, Vec3(1.7f, 0.12f, 0.45f));
+    auto& lampRed = box(part("LampRed", bar, Vec3(-0.45f, 0, 0)), kLampRed, Vec3(0.75f, 0.25f, 0.4f));
+    auto& lampBlue = box(part("LampBlue", bar, Vec3(0.45f, 0, 0)), kLampBlue, Vec3(0.75f, 0.25f, 0.4f));
+    auto& flasher = bar.addComponent<LampFlash>();
+    flasher.red = &lampRed;
+    flasher.blue = &lampBlue;
 
     // The light bar's glow on the road shows how far back the police car reaches.
     const float glowFront = -kBodySize.z * 0.5f;

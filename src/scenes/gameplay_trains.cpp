@@ -21,18 +21,73 @@ using namespace scene;
 namespace {
 
 constexpr Rgba kRail{0.36f, 0.27f, 0.2f, 1};
+constexpr Rgba kBallast{0.46f, 0.4f, 0.33f, 1};
+constexpr Rgba kSleeper{0.28f, 0.17f, 0.09f, 1};
+constexpr Rgba kSteel{0.78f, 0.8f, 0.84f, 1};
 constexpr Rgba kTrainRed{0.7f, 0.12f, 0.1f, 1};
+constexpr Rgba kTrainRoof{0.32f, 0.34f, 0.38f, 1};
+constexpr Rgba kTrainYellow{1, 0.8f, 0.1f, 1};
+constexpr Rgba kTrainGlass{0.06f, 0.08f, 0.12f, 1};
+constexpr Rgba kHeadBeam{1, 0.95f, 0.6f, 0.35f};
 constexpr Rgba kRampYellow{0.95f, 0.78f, 0.12f, 1};
+constexpr Rgba kStripeBlack{0.06f, 0.06f, 0.06f, 1};
 constexpr Rgba kTrapSteel{0.45f, 0.47f, 0.5f, 1};
+constexpr Rgba kTrapDark{0.18f, 0.19f, 0.2f, 1};
+constexpr Rgba kTooth{0.92f, 0.92f, 0.88f, 1};
+constexpr Rgba kTrapPan{0.95f, 0.3f, 0.08f, 1};
 constexpr Rgba kOilBlack{0.04f, 0.04f, 0.05f, 0.92f};
+constexpr Rgba kOilSheen{0.35f, 0.15f, 0.55f, 0.55f};
+constexpr Rgba kOilSheenBlue{0.1f, 0.4f, 0.55f, 0.45f};
 constexpr Rgba kWarningOrange{1, 0.5f, 0.05f, 1};
 
-Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {}) {
+Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {},
+            VisualShape shape = VisualShape::Box) {
     auto& v = o.addComponent<Visual>();
     v.color = color;
     v.size = size;
     v.label = std::move(label);
+    v.shape = shape;
     return v;
+}
+
+Object& part(const char* name, Object& parent, const Vec3& at) {
+    Object& o = Object::create(name, &parent);
+    o.transform.setLocalPosition(at);
+    return o;
+}
+
+// Parts of the track and the train are placed in metres of the unrolled track, whose
+// frame is stretched by its scale.
+Visual& trackPart(const char* name, Object& parent, const Vec3& atMetres, const Rgba& colour, const Vec3& sizeMetres,
+                  VisualShape shape = VisualShape::Box) {
+    const Vec3 s = TrainManager::kUnrolled;
+    return box(part(name, parent, atMetres / s), colour, sizeMetres / s, {}, shape);
+}
+
+// Sleepers across and two shining rails on a gravel bed: it reads as a railway the
+// moment it unrolls, before the train comes.
+void dressTrack(Object& track) {
+    const float half = TrainManager::kUnrolled.z * 0.5f;
+    for (float z = -half + 2; z < half; z += 3)
+        trackPart("Sleeper", track, {0, 0.05f, z}, kSleeper, {2.0f, 0, 0.45f}, VisualShape::Flat);
+    for (float x : {-0.72f, 0.72f})
+        trackPart("Rail", track, {x, 0.08f, 0}, kSteel, {0.12f, 0, TrainManager::kUnrolled.z}, VisualShape::Flat);
+}
+
+// The train comes head on: a yellow nose with dark glass and two lamps throwing light
+// on the rails ahead, a grey roof split into three carriages, red sides.
+void dressTrain(Object& train) {
+    const float h = 1.53f;    // half height, metres
+    const float nose = -10;  // the end facing the car, metres
+    trackPart("Roof", train, {0, h + 0.02f, 0.5f}, kTrainRoof, {1.7f, 0, 18.5f}, VisualShape::Flat);
+    for (float z : {-3.5f, 3.2f})
+        trackPart("Gap", train, {0, h + 0.03f, z}, kStripeBlack, {1.95f, 0, 0.4f}, VisualShape::Flat);
+    trackPart("NoseTop", train, {0, h + 0.03f, nose + 0.9f}, kTrainYellow, {1.92f, 0, 1.8f}, VisualShape::Flat);
+    trackPart("Nose", train, {0, -0.2f, nose - 0.05f}, kTrainYellow, {1.94f, 2.6f, 0.1f});
+    trackPart("Windscreen", train, {0, 0.8f, nose - 0.12f}, kTrainGlass, {1.5f, 0.8f, 0.05f});
+    for (float x : {-0.6f, 0.6f})
+        trackPart("Lamp", train, {x, -0.9f, nose - 0.14f}, kSteel, {0.35f, 0.3f, 0.05f});
+    trackPart("HeadBeam", train, {0, -1.45f, nose - 6}, kHeadBeam, {1.8f, 0, 11}, VisualShape::Flat);
 }
 
 // The train and its track. Sizes are in the track's frame: its scale is 2.1302 x
@@ -44,13 +99,15 @@ void buildTrain(Object& root) {
 
     Object& track = Object::create("TrainTrack", &root);
     track.transform.setLocalScale(TrainManager::kRolledUp);
-    box(track, kRail, {1, 0.1f, 1});
+    box(track, kBallast, {1, 0.1f, 1});
+    dressTrack(track);
 
     Object& train = Object::create("Train", &track);
     train.transform.setLocalPosition({0, 5, 0.5f});
     train.addComponent<Train>();
     train.addComponent<BoxCollider>(Vec3(0.9f, 10, 0.05f), true);
     box(train, kTrainRed, {0.9f, 10, 0.05f}, "TRAIN");
+    dressTrain(train);
 
     trains.TrainTrack = &track;
     trains.Train = &train;
@@ -121,6 +178,14 @@ Object& makeRamp(Object* parent) {
     deck.transform.setLocalPosition({0, 0.4f, 0});
     deck.transform.setLocalEulerAngles({-15, 0, 0});
     box(deck, kRampYellow, {2.6f, 0.2f, 3.2f}, "RAMP");
+    // Black chevrons and edges on the deck and dark legs under its high end: a ramp,
+    // not a yellow pickup.
+    for (float z : {-1.1f, 1.1f})
+        box(part("Chevron", deck, {0, 0.11f, z}), kStripeBlack, {2.2f, 0, 0.35f}, {}, VisualShape::Flat);
+    for (float x : {-1.22f, 1.22f}) {
+        box(part("Edge", deck, {x, 0.11f, 0}), kStripeBlack, {0.16f, 0, 3.2f}, {}, VisualShape::Flat);
+        box(part("Leg", ramp, {x * 0.9f, 0.4f, 1.3f}), kTrapDark, {0.2f, 0.8f, 0.2f});
+    }
     return ramp;
 }
 
@@ -132,7 +197,16 @@ Object& makeBearTrap(Object* parent) {
     trigger.setCenter({0, 0.5f, 0});
     Object& jaws = Object::create("Jaws", &trap);
     jaws.transform.setLocalPosition({0, 0.15f, 0});
-    box(jaws, kTrapSteel, {2.0f, 0.3f, 1.2f}, "TRAP");
+    box(jaws, kTrapDark, {2.3f, 0.1f, 1.5f});
+    // Two steel jaws open either side of an orange pan, their white teeth pointing in.
+    for (float z : {-1.f, 1.f}) {
+        Object& half = part("Jaw", jaws, {0, 0.12f, z * 0.5f});
+        box(half, kTrapSteel, {2.0f, 0.18f, 0.2f});
+        for (float x = -0.8f; x < 0.85f; x += 0.32f)
+            box(part("Tooth", half, {x, 0.1f, -z * 0.14f}), kTooth, {0.14f, 0.16f, 0.14f});
+    }
+    box(part("Pan", jaws, {0, 0.07f, 0}), kTrapPan, {1.2f, 0, 0.55f}, "TRAP", VisualShape::Flat);
+    box(part("Spring", jaws, {-1.3f, 0.05f, 0}), kTrapSteel, {0.35f, 0.12f, 0.9f});
 
     Object& cam = Object::create("BearTrapCamera", &trap);
     cam.addComponent<Camera>();
@@ -151,7 +225,16 @@ Object& makeOilPatch(Object* parent) {
     patch.addComponent<OilTrap>();
     auto& trigger = patch.addComponent<BoxCollider>(Vec3(2.4f, 1, 3), true);
     trigger.setCenter({0, 0.5f, 0});
-    box(patch, kOilBlack, {2.4f, 0.05f, 3}, "OIL");
+    box(patch, kOilBlack, {2.4f, 0.05f, 3}).shape = VisualShape::Flat;
+    // An uneven slick with a rainbow sheen, so black on a dark road still shows.
+    box(part("Spill", patch, {0.5f, 0.01f, 0.7f}), kOilBlack, {2.2f, 0, 2.2f}, {}, VisualShape::Flat);
+    box(part("Spill", patch, {-0.6f, 0.01f, -0.8f}), kOilBlack, {1.8f, 0, 1.9f}, {}, VisualShape::Flat);
+    Object& sheen = part("Sheen", patch, {-0.2f, 0.02f, 0.1f});
+    sheen.transform.setLocalEulerAngles({0, 30, 0});
+    box(sheen, kOilSheen, {1.4f, 0, 0.5f}, "OIL", VisualShape::Flat);
+    Object& glint = part("Sheen", patch, {0.6f, 0.02f, 0.8f});
+    glint.transform.setLocalEulerAngles({0, -20, 0});
+    box(glint, kOilSheenBlue, {0.9f, 0, 0.35f}, {}, VisualShape::Flat);
     return patch;
 }
 
