@@ -1,5 +1,6 @@
 #include "app/window_loop.h"
 
+#include "app/autopilot.h"
 #include "app/screen_buttons.h"
 
 #include "platform/audio/audio.h"
@@ -286,6 +287,10 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     // back, close or pause button does.
     installBackKey();
     WindowReport report;
+    // For scripts that play in the window: the autopilot drives each run while the
+    // script taps the menus itself.
+    if (const char* a = std::getenv("LR_WINDOW_AUTOPILOT"); a && std::string(a) == "on")
+        engine.system<Autopilot>().setPlaying(true);
 
     DrawList dl;
     double last = seconds();
