@@ -198,8 +198,9 @@ void makeClearPanel(Object& parent, LevelManager& level) {
     level.CongratulationsPopUp = &popup;
     decorateCard(makeImage("Backdrop", popup, Place::centre({0, 0}, {900, 400}), colours::kCard), 8.f,
                  Rgba{1.0f, 0.80f, 0.18f, 0.9f});
-    makeText("CongratulationsText", popup, Place::centre({0, 0}, {880, 200}), "CONGRATULATIONS!", 90,
-             colours::kAmber);
+    makeText("CongratulationsText", popup, Place::centre({0, 0}, {840, 200}), "CONGRATULATIONS!", 84,
+             colours::kGold)
+        .bestFit = true;
 }
 
 void makeFailPanel(Object& parent, LevelManager& level) {
@@ -248,19 +249,25 @@ void makeEndShells(Object& parent, LevelManager& level) {
 
     Object& ended = makeEndShell(parent, "LevelEndedPanel", "GAME OVER");
     level.LevelEndedPanel = &ended;
-    level.scoreText.emplace_back(&makeText("ScoreText", ended, Place::centre({0, 330}, {800, 110}), "0", 80,
-                                           colours::kAmber));
-    level.distanceText.emplace_back(&makeText("DistanceText", ended, Place::centre({0, 190}, {800, 110}), "0.00KM",
-                                              70, colours::kWhite));
-    level.coinsText.emplace_back(&makeText("CoinsText", ended, Place::centre({0, 50}, {800, 110}), "0", 70,
-                                           colours::kAmber));
+    // A small table: a caption on the left of each figure, so every number says what it is.
+    auto row = [&ended](const char* name, const char* caption, float y, const char* text, Rgba colour) -> UiText& {
+        UiText& c = makeText(std::string(name) + "Caption", ended, Place::centre({-215, y}, {430, 90}), caption, 48,
+                             Rgba{0.80f, 0.84f, 0.92f, 1});
+        c.align = TextAlign::Right;
+        UiText& v = makeText(name, ended, Place::centre({235, y}, {430, 100}), text, 66, colour);
+        v.align = TextAlign::Left;
+        v.bestFit = true;
+        return v;
+    };
+    level.scoreText.emplace_back(&row("ScoreText", "SCORE", 300, "0", colours::kGold));
+    level.distanceText.emplace_back(&row("DistanceText", "DISTANCE", 190, "0.00KM", colours::kWhite));
+    level.coinsText.emplace_back(&row("CoinsText", "COINS", 80, "0", colours::kGold));
     level.EndlessScoreTextBest = &makeText("EndlessScoreTextBest", ended, Place::centre({0, 510}, {900, 90}),
                                            "Best Score: 0", 60, colours::kWhite);
     level.EndlessScoreTextCurrent = &makeText("EndlessScoreTextCurrent", ended,
                                               Place::centre({0, 430}, {900, 90}), "Current Score: 0", 60,
                                               colours::kWhite);
-    level.TotalCoins =
-        &makeText("TotalCoins", ended, Place::centre({0, -70}, {800, 100}), "0", 64, colours::kAmber);
+    level.TotalCoins = &row("TotalCoins", "TOTAL COINS", -30, "0", colours::kGold);
     makeLeaveButtons(ended, level, -230);
 
     Object& popup = makeEndShell(parent, "FailedPopUp", "GAME OVER", false);

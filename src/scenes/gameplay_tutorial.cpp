@@ -62,7 +62,15 @@ Object& makeHand(const char* name, Object& screen, bool right, const char* promp
                                  colours::kAmber);
     pointer.raycastTarget = false;
     makeText("HandText", pointer.gameObject(), Place::centre({0, 35}, {290, 100}), "TAP", 84, colours::kInk);
-    makeText("HandArrow", pointer.gameObject(), Place::centre({0, -55}, {290, 90}), "V V V", 60, colours::kInk);
+    // A finger's arrow pointing down at the button: a stem and a head of bars narrowing
+    // to the tip, drawn with quads; the badge gets the house edge.
+    Object& arrow = makePanel("HandArrow", pointer.gameObject(), Place::centre({0, -55}, {290, 90}));
+    makeImage("Stem", arrow, Place::centre({0, 25}, {36, 40}), colours::kInk).raycastTarget = false;
+    for (int i = 0; i < 6; ++i)
+        makeImage("Head", arrow, Place::centre({0, 2.f - 8.f * static_cast<float>(i)}, {110.f - 18.f * static_cast<float>(i), 9}),
+                  colours::kInk)
+            .raycastTarget = false;
+    decorateCard(pointer, 6.f, Rgba{0.55f, 0.33f, 0.02f, 1});
     pointer.gameObject().addComponent<HandBob>();
     return hand;
 }

@@ -42,14 +42,14 @@ void inkLabel(UiImage& button, Rgba colour) {
 }
 
 // A padlock of quads filling its parent: a shackle over a gold body with a keyhole.
-void makePadlock(Object& parent) {
+void makePadlock(Object& parent, float bar = 14.f) {
     const Rgba steel{0.85f, 0.87f, 0.92f, 1};
-    makeDecor("ShackleLeft", parent, Place{{0.2f, 0.55f}, {0.2f, 1}, {6, 0}, {14, 0}}, steel);
-    makeDecor("ShackleRight", parent, Place{{0.8f, 0.55f}, {0.8f, 1}, {-6, 0}, {14, 0}}, steel);
-    makeDecor("ShackleTop", parent, Place{{0.2f, 1}, {0.8f, 1}, {0, -7}, {0, 14}}, steel);
+    makeDecor("ShackleLeft", parent, Place{{0.2f, 0.55f}, {0.2f, 1}, {bar / 2, 0}, {bar, 0}}, steel);
+    makeDecor("ShackleRight", parent, Place{{0.8f, 0.55f}, {0.8f, 1}, {-bar / 2, 0}, {bar, 0}}, steel);
+    makeDecor("ShackleTop", parent, Place{{0.2f, 1}, {0.8f, 1}, {0, -bar / 2}, {0, bar}}, steel);
     Object& body = makeDecor("Body", parent, Place{{0, 0}, {1, 0.6f}, {0, 0}, {0, 0}}, colours::kGoldDark);
-    makeDecor("Face", body, Place{{0, 0}, {1, 1}, {0, 0}, {-10, -10}}, colours::kGold);
-    makeDecor("Keyhole", body, Place::centre({0, 0}, {12, 30}), colours::kInk);
+    makeDecor("Face", body, Place{{0, 0}, {1, 1}, {0, 0}, {-bar * 0.7f, -bar * 0.7f}}, colours::kGold);
+    makeDecor("Keyhole", body, Place::centre({0, 0}, {bar * 0.85f, bar * 2.f}), colours::kInk);
 }
 
 // A full-screen dimmer with a card in the middle, hidden: the small pop-up panels.
@@ -252,8 +252,10 @@ void buildLevelsPanel(Object& screen, Object& root, MainManager& menu) {
         menu.LevelsObjectives.push_back("Finish level " + n);
 
         // The lock takes no taps: a locked level still answers (it selects the level before).
-        Object& lock = makeDecor("Lock", b.gameObject(), Place::fill(), Rgba{0.05f, 0.05f, 0.08f, 0.75f});
-        makeText("LockLabel", lock, Place::fill(), "LOCKED", 28, colours::kWhite);
+        Object& lock = makeDecor("Lock", b.gameObject(), Place::fill(), Rgba{0.05f, 0.05f, 0.08f, 0.9f});
+        makePadlock(makeDecor("Padlock", lock, Place::centre({0, 14}, {48, 60}), Rgba{0, 0, 0, 0}), 8.f);
+        makeText("LockLabel", lock, Place::at({0.5f, 0}, {0, 22}, {kLevelButtonSize, 34}), "LOCKED", 22,
+                 Rgba{1, 1, 1, 0.8f});
         menu.LevelsLocks.emplace_back(&lock);
 
         UiImage& bar = makeImage("Bar" + n, content, Place::at({0, 0.5f}, {x, kLevelBarRow}, {kLevelButtonSize, 16}),
@@ -282,7 +284,7 @@ void buildLevelsPanel(Object& screen, Object& root, MainManager& menu) {
     // The first-time hint: shown until a level has been opened.
     // Four hint pieces: the note, its backdrop, the arrow to the strip and the arrow to
     // the start button; the hand comes with the last.
-    Object& hint = makePanel("FirstTimeHint", panel, Place::centre({0, 0}, {1000, 90}), false);
+    Object& hint = makePanel("FirstTimeHint", panel, Place::centre({0, 40}, {1000, 90}), false);
     Object& backdrop = makeDecor("HintBackdrop", hint, Place::fill(), Rgba{0, 0, 0, 0.35f});
     Object& note = makeText("HintText", hint, Place::fill(), "Tap a level, then START", 54, colours::kWhite).gameObject();
     Object& toStart = makeText("HintToStart", panel, Place::centre({-330, -470}, {160, 100}), ">>", 70, colours::kAmber)

@@ -51,8 +51,8 @@ Object& buildCarModel(Object& stage, const CarInfo& info) {
 // buttons fill the screen, so the cars are shown only while the garage is open.
 void buildStage(Object& panel, GarageManager& garage, MainManager& menu) {
     Object& stage = makePanel("GarageAndCars", panel, Place::fill());
-    decor("Turntable", stage, Place::centre(kStageCentre, {600, 600}), {0.16f, 0.17f, 0.2f, 0.55f});
-    decor("TurntableRing", stage, Place::centre(kStageCentre, {520, 520}), {0.3f, 0.32f, 0.36f, 0.55f});
+    decor("Turntable", stage, Place::centre(kStageCentre, {480, 480}), {0.16f, 0.17f, 0.2f, 0.55f});
+    decor("TurntableRing", stage, Place::centre(kStageCentre, {420, 420}), {0.3f, 0.32f, 0.36f, 0.55f});
     for (const CarInfo& info : carCatalog()) garage.Cars.emplace_back(&buildCarModel(stage, info));
     menu.GarageAndCars = &stage;
 }
@@ -62,7 +62,7 @@ void buildStage(Object& panel, GarageManager& garage, MainManager& menu) {
 void buildOverlay(Object& screen, GarageManager& garage, MainManager& menu) {
     Object& overlay = makePanel("GarageAndCarsMenu", screen, Place::fill());
     makeButton(
-        "GarageButton", overlay, Place::at({0.5f, 1}, {0, -90}, {250, 110}), "GARAGE", colours::kAsphalt,
+        "GarageButton", overlay, Place::at({0.5f, 1}, {-20, -250}, {220, 110}), "GARAGE", colours::kAsphalt,
         [&menu] {
             menu.ShowMainPanel(false);
             menu.ShowGaragePanel(true);
@@ -118,14 +118,15 @@ void buildCarPanel(Object& panel, const CarInfo& info, GarageManager& garage) {
 void buildPanel(Object& screen, GarageManager& garage, MainManager& menu) {
     Object& panel = makePanel("GaragePanel", screen, Place::fill(), false);
     buildStage(panel, garage, menu);
-    makeText("Heading", panel, Place::centre({0, 760}, {1000, 140}), "Garage", 100, colours::kWhite);
+    // Below the top banner and the garage button that stays over the panel.
+    makeText("Heading", panel, Place::centre({0, 620}, {1000, 110}), "Garage", 80, colours::kWhite);
 
     // The offer to unlock every car at once, with its video progress.
-    Object& offer = makePanel("UnlockAllCarsGarage", panel, Place::centre({0, 600}, {700, 130}));
+    Object& offer = makePanel("UnlockAllCarsGarage", panel, Place::centre({0, 505}, {700, 100}));
     decor("Backdrop", offer, Place::fill(), colours::kPanel);
-    makeText("Title", offer, Place::centre({-110, 0}, {460, 110}), "Unlock all cars", 50, colours::kWhite);
+    makeText("Title", offer, Place::centre({-110, 0}, {460, 90}), "Unlock all cars", 46, colours::kWhite);
     menu.WatchVideoToUnlockAllCarsText =
-        &makeText("WatchVideoToUnlockAllCarsText", offer, Place::centre({240, 0}, {200, 110}), "0/10", 56,
+        &makeText("WatchVideoToUnlockAllCarsText", offer, Place::centre({240, 0}, {200, 90}), "0/10", 50,
                   colours::kAmber);
     menu.UnlockAllCarsGarage = &offer;
 

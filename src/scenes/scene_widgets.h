@@ -61,7 +61,7 @@ inline constexpr Rgba kGrass{0.24f, 0.55f, 0.25f, 1};
 inline constexpr Rgba kPanel{1, 1, 1, 0.12f};
 // The card behind dialogs and the dark veil over what a dialog covers.
 inline constexpr Rgba kCard{0.11f, 0.13f, 0.20f, 0.97f};
-inline constexpr Rgba kVeil{0.02f, 0.03f, 0.07f, 0.78f};
+inline constexpr Rgba kVeil{0.02f, 0.03f, 0.07f, 0.88f};
 inline constexpr Rgba kGold{1.0f, 0.80f, 0.18f, 1};
 inline constexpr Rgba kGoldDark{0.80f, 0.52f, 0.05f, 1};
 inline constexpr Rgba kShadow{0, 0, 0, 0.45f};
