@@ -14,6 +14,8 @@
 #include "platform/kits/racing.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 namespace lr {
@@ -38,6 +40,22 @@ int adsShown() {
 bool isUp(const Weak<Object>& o) {
     const Object* p = o.get();
     return p && p->activeInHierarchy();
+}
+
+// With LR_AUTOPILOT_TRACE set, what the car saw around it when something happened goes
+// to the error stream (kind, lane, metres ahead, km/h of each thing), for tuning.
+void trace(const char* what, float runSeconds, const RoadView& v) {
+    static const bool on = std::getenv("LR_AUTOPILOT_TRACE") != nullptr;
+    if (!on) return;
+    std::string near;
+    for (const Thing& t : v.things)
+        if (t.ahead > -8 && t.ahead < 25)
+            near += fmt::format(" [kind {} lane {} ahead {:.1f} speed {:.0f}]", static_cast<int>(t.kind), t.lane, t.ahead,
+                                t.speedKmh);
+    std::fprintf(stderr, "%s\n",
+                 fmt::format("{} at {:.1f} s: lane {} body {} speed {:.0f}:{}", what, runSeconds, v.lane, v.bodyLane,
+                             v.speedKmh, near)
+                     .c_str());
 }
 
 double wallSeconds() {
@@ -81,6 +99,7 @@ void Autopilot::drive() {
                                                     ? 0
                                                     : LevelManager::CurrentLevel);
     const RoadView road = reader_.read();
+    if (road.carOnRoad) lastView_ = road;
     if (road.trapped) {
         hands_.tapTrap();
         return;
@@ -141,6 +160,7 @@ void Autopilot::session() {
             if (sceneBuilt_ && engine.activeSceneIndex() == kSceneGameplay && LevelManager::instance &&
                 engine.pendingSceneLoad() < 0) {
                 carWasOnRoad_ = false;
+                lastDestroyed_ = 0;
                 stage_ = Stage::Playing;
             }
             break;
@@ -199,7 +219,14 @@ void Autopilot::watchRun() {
     }
     const PlayerCar* car = PlayerCar::instance;
     const bool onRoad = car && car->gameObject().activeInHierarchy();
-    if (carWasOnRoad_ && !onRoad) ++current_.respawns;
+    if (run->DestroyedCars != lastDestroyed_) {
+        lastDestroyed_ = run->DestroyedCars;
+        trace("car destroyed", run->timeTookFloat, lastView_);
+    }
+    if (carWasOnRoad_ && !onRoad) {
+        ++current_.respawns;
+        trace("respawn", run->timeTookFloat, lastView_);
+    }
     carWasOnRoad_ = onRoad;
     if (current_.level == 0) {
         const double budget = (plan_.minutes > 0 ? plan_.minutes : AutoplayPlan::kSingleEndlessMinutes) * 60;

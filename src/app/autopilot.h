@@ -75,6 +75,8 @@ private:
     autopilot::Hands hands_;
     autopilot::Wants wants_;
     int showingFrames_ = 0;
+    int lastDestroyed_ = 0;
+    autopilot::RoadView lastView_;
 
     AutoplayPlan plan_;
     std::ostream* out_ = nullptr;

@@ -9,7 +9,12 @@ namespace {
 
 constexpr float kKmhToMs = 1 / 3.6f;
 /// Seconds ahead a driver must see a lane clear before moving into it.
-constexpr float kDangerSeconds = 1.6f;
+constexpr float kDangerSeconds = 2.0f;
+/// Metres ahead of the car's origin where it touches a traffic car's rear trigger.
+constexpr float kContactAhead = 5.5f;
+/// Something this close along the road is beside the car: its lane cannot be entered.
+constexpr float kBesideAhead = 7.5f;
+constexpr float kBesideBehind = 6.f;
 /// Below this much of a tank the fuel cans come first.
 constexpr float kFuelWanted = 65;
 constexpr float kBlocked = -1000;
@@ -52,19 +57,26 @@ float worth(const Thing& t, const RoadView& road, const Wants& w) {
 
 LaneScores scoreLanes(const RoadView& road, const Wants& w) {
     LaneScores s;
+    bool hard[kLanes]{};
     // A slight pull to the middle keeps both ways out open.
-    for (int l = 0; l < kLanes; ++l) s.score[l] = -0.5f * std::abs(l - 2);
+    for (int l = 0; l < kLanes; ++l) s.score[l] = -0.5f * static_cast<float>(std::abs(l - 2));
     for (const Thing& t : road.things) {
         float& lane = s.score[t.lane];
         if (t.kind == ThingKind::Train) {
-            lane += kBlocked;
+            lane += 2 * kBlocked;
+            hard[t.lane] = true;
             continue;
         }
         if (isObstacle(t, w)) {
-            if (t.ahead < -4) continue;  // passed
-            const float secs = secondsTo(road, t);
-            if (secs < kDangerSeconds) lane += kBlocked;
-            else if (secs < 3 * kDangerSeconds) lane -= 40 * (3 * kDangerSeconds - secs);
+            // Coins on a no-coins level cost less than a crash: dodge them only when free.
+            const float weight = t.kind == ThingKind::Coin ? 0.6f : 1.f;
+            if (t.ahead < -kBesideBehind) continue;  // passed
+            if (t.ahead < kBesideAhead && t.kind != ThingKind::Coin) hard[t.lane] = true;
+            Thing contact = t;
+            contact.ahead = std::max(0.f, t.ahead - (t.kind == ThingKind::Traffic ? kContactAhead : 2.f));
+            const float secs = secondsTo(road, contact);
+            if (secs < kDangerSeconds) lane += weight * kBlocked * (1.2f - secs / kDangerSeconds);
+            else if (secs < 2.5f * kDangerSeconds) lane -= weight * 60 * (2.5f * kDangerSeconds - secs);
             continue;
         }
         if (t.ahead < 2) continue;  // too late to reach
@@ -74,12 +86,13 @@ LaneScores scoreLanes(const RoadView& road, const Wants& w) {
         // Nearer pickups count more; far ones only break ties.
         lane += value / (1 + secs);
     }
-    // Changing lanes passes the lanes between: any blocked one there blocks the way.
+    // Changing lanes passes the lanes between: something beside the car there shuts the way.
     LaneScores way = s;
     for (int l = 0; l < kLanes; ++l) {
+        if (l == road.lane) continue;
         const int step = l > road.lane ? 1 : -1;
-        for (int m = road.lane + step; m != l && l != road.lane; m += step)
-            if (s.score[m] <= kBlocked / 2) way.score[l] = std::min(way.score[l], s.score[m]);
+        for (int m = road.lane + step; m != l + step; m += step)
+            if (hard[m]) way.score[l] += 2 * kBlocked;
     }
     return way;
 }
