@@ -34,7 +34,9 @@ void buildSlot(Object& panel, RewardPanelManager& manager, int day) {
     makeImage("Backdrop", slot, Place::fill(), colours::kPanel).raycastTarget = false;
     makeText("DayLabel", slot, Place::centre({0, 160}, {220, 70}), "DAY " + std::to_string(day + 1), 46,
              colours::kWhite);
-    makeImage("CoinIcon", slot, Place::centre({0, 60}, {90, 90}), colours::kAmber).raycastTarget = false;
+    UiImage& coin = makeImage("CoinIcon", slot, Place::centre({0, 60}, {90, 90}), Rgba{0, 0, 0, 0});
+    coin.raycastTarget = false;
+    makeCoinIcon("Coin", coin.gameObject(), Place::centre({0, 0}, {90, 90}));
     makeText("Amount", slot, Place::centre({0, -30}, {220, 70}),
              std::to_string(manager.rewardAmounts[static_cast<std::size_t>(day)]), 50, colours::kAmber);
 

@@ -200,7 +200,8 @@ void buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_unuse
 
     Object& coins = makePanel("Coins", panel, Place::at({1, 1}, {-190, -100}, {320, 110}));
     decor("Backdrop", coins, Place::fill(), {1, 1, 1, 0.12f});
-    decor("CoinIcon", coins, Place::at({0, 0.5f}, {50, 0}, {60, 60}), colours::kAmber);
+    makeCoinIcon("Coin", decor("CoinIcon", coins, Place::at({0, 0.5f}, {50, 0}, {60, 60}), Rgba{0, 0, 0, 0}).gameObject(),
+                 Place::centre({0, 0}, {60, 60}));
     UiText& current = makeText("CurrentCoinsText", coins, Place::centre({35, 0}, {220, 100}), "0", 56, colours::kWhite);
     wheel.CurrentCoinsText = &current;
     UiText& delta = makeText("DeltaCoinsText", panel, Place::at({1, 1}, {-190, -195}, {320, 80}), "", 52, colours::kAmber);

@@ -38,6 +38,18 @@ detail::OverlayBanner makeBanner(detail::OverlayState& s) {
     b.obj->addComponent<UiImage>().color = kBannerGrey;
     Object& badge = detail::overlayPanel("Badge", *b.obj, {0.f, 1.f}, {96, 60}, {16, -16}, kAdBadge);
     detail::overlayText("Label", badge, {0.5f, 0.5f}, {96, 60}, {0, 0}, 40, kInk, "Ad");
+    // A dark rule along each long edge keeps the strip apart from the game beside it.
+    for (const float y : {0.f, 1.f}) {
+        Object& rule = Object::create(y > 0 ? "RuleTop" : "RuleBottom", b.obj);
+        auto& rr = rule.addComponent<UiRect>();
+        rr.anchorMin = {0.f, y};
+        rr.anchorMax = {1.f, y};
+        rr.pivot = {0.5f, y};
+        rr.sizeDelta = {0.f, 6.f};
+        auto& ri = rule.addComponent<UiImage>();
+        ri.color = {0.25f, 0.25f, 0.28f, 1};
+        ri.raycastTarget = false;
+    }
     Object& label = Object::create("Label", b.obj);
     label.addComponent<UiRect>().stretchToParent();
     auto& t = label.addComponent<UiText>();
@@ -106,6 +118,15 @@ void buildFullScreenAd(detail::OverlayState& s) {
     closeLabel->text.assign("X  Close");
     s.adClose->getComponent<UiButton>()->onClick.addListener([] { AdNetwork::closeShowing(); });
     Object& creative = detail::overlayPanel("Creative", ad, {0.5f, 0.5f}, {940, 900}, {0, 80}, {0.30f, 0.33f, 0.40f, 1});
+    // A play mark over the creative, a triangle of bars, so it reads as a video at a glance.
+    Object& play = detail::overlayPanel("PlayMark", creative, {0.5f, 0.5f}, {180, 180}, {0, 260}, {1, 1, 1, 0.15f});
+    for (int i = 0; i < 8; ++i) {
+        const float h = 120.f * (1.f - static_cast<float>(i) / 8.f);
+        Object& bar = detail::overlayPanel("Bar", play, {0.5f, 0.5f}, {11, h}, {-35.f + 11.f * static_cast<float>(i), 0},
+                                           kWhite);
+        if (UiImage* img = bar.getComponent<UiImage>()) img->raycastTarget = false;
+    }
+    if (UiImage* img = play.getComponent<UiImage>()) img->raycastTarget = false;
     s.adFormat = &detail::overlayText("Format", creative, {0.5f, 0.5f}, {900, 160}, {0, 60}, 100, kWhite);
     detail::overlayText("Note", creative, {0.5f, 0.5f}, {900, 80}, {0, -90}, 46, {0.80f, 0.82f, 0.88f, 1},
                         "A simulated ad");
