@@ -63,6 +63,9 @@ void addBlastLayers(Object& blast) {
         auto& v = o.addComponent<Visual>();
         v.color = l.colour;
         v.size = l.size;
+        // Flames glow whatever the light; smoke and debris take the sun.
+        v.emissive = l.colour.r > 0.5f;
+        v.shape = v.emissive ? VisualShape::Column : VisualShape::Box;
     }
     blast.addComponent<BlastSwell>();
 }

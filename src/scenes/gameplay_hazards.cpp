@@ -115,14 +115,15 @@ Object& makeTankPickup(Object* parent) {
         Object& track = part("Track", pickup, {s * 0.95f, 0.35f, 0});
         box(track, kTrack, {0.55f, 0.7f, 3.3f});
         for (float z : {-1.1f, -0.37f, 0.37f, 1.1f})
-            box(part("RoadWheel", track, {s * 0.29f, -0.05f, z}), kRoadWheel, {0.04f, 0.42f, 0.42f});
+            box(part("RoadWheel", track, {s * 0.29f, -0.05f, z}), kRoadWheel, {0.04f, 0.42f, 0.42f}, {},
+                VisualShape::Cylinder);
     }
     Object& glacis = part("Glacis", hull, {0, 0.05f, 1.55f});
     box(glacis, kTurretGreen, {1.6f, 0.45f, 0.2f});
     Object& turret = Object::create("Turret", &pickup);
     turret.transform.setLocalPosition({0, 1.05f, -0.2f});
     box(turret, kTurretGreen, {1.2f, 0.5f, 1.4f}, "TANK");
-    box(part("Hatch", turret, {-0.38f, 0.27f, -0.5f}), kTrack, {0.3f, 0.06f, 0.3f});
+    box(part("Hatch", turret, {-0.38f, 0.27f, -0.5f}), kTrack, {0.3f, 0.06f, 0.3f}, {}, VisualShape::Column);
     box(part("Stripe", hull, {0, 0.31f, -1.2f}), kStar, {1.4f, 0, 0.25f}, {}, VisualShape::Flat);
     Object& barrel = Object::create("Barrel", &turret);
     barrel.transform.setLocalPosition({0, 0.05f, 1.5f});
@@ -140,10 +141,10 @@ Object& makeTankBullet(Object* parent) {
     body.setUseGravity(false);
     // Longer than one step's travel, so it cannot step over a thin rear trigger.
     shot.addComponent<BoxCollider>(Vec3(0.5f, 0.5f, 1.6f));
-    box(shot, kShotYellow, {0.3f, 0.3f, 0.9f});
+    box(shot, kShotYellow, {0.3f, 0.3f, 0.9f}).emissive = true;
     // A white-hot nose and a fading orange streak behind, so the shot reads in flight.
-    box(part("ShotCore", shot, {0, 0.05f, 0.35f}), kShotCore, {0.22f, 0.22f, 0.3f});
-    box(part("ShotTrail", shot, {0, 0, -1.3f}), kShotTrail, {0.35f, 0, 1.8f}, {}, VisualShape::Flat);
+    box(part("ShotCore", shot, {0, 0.05f, 0.35f}), kShotCore, {0.22f, 0.22f, 0.3f}).emissive = true;
+    box(part("ShotTrail", shot, {0, 0, -1.3f}), kShotTrail, {0.35f, 0, 1.8f}, {}, VisualShape::Flat).emissive = true;
     auto& b = shot.addComponent<lr::Bullet>();
     b.BulletSpeed = 60;
     b.rg = &body;

@@ -92,7 +92,7 @@ Object& makeHelicopter(Object& sceneRoot) {
     blades.color = kRotor;
     blades.size = {7.0f, 0.1f, 0.5f};
     look(rotor, "CrossBlade", {0, 0, 0}, kRotor, {0.5f, 0.1f, 7.0f});
-    look(rotor, "Hub", {0, 0.1f, 0}, kHullDark, {0.6f, 0.3f, 0.6f});
+    look(rotor, "Hub", {0, 0.1f, 0}, kHullDark, {0.6f, 0.3f, 0.6f}).shape = VisualShape::Column;
     rotor.addComponent<RotateAround>().eular = Vec3(0, 900, 0);
     return heli;
 }

@@ -63,24 +63,26 @@ Visual& addPart(Object& item, float scale, const char* name, Vec3 atMetres, Rgba
 
 // A gold coin: a darker milled rim under a bright face with an amber centre.
 void dressCoin(Object& item, float scale) {
-    addPart(item, scale, "Rim", {0, -0.04f, 0}, kCoinRim, {1.3f, 0.2f, 1.3f});
-    addPart(item, scale, "Face", {0, 0.13f, 0}, kCoinFace, {0.7f, 0, 0.7f}, "$", VisualShape::Flat);
+    if (Visual* own = item.getComponent<Visual>()) own->shape = VisualShape::Column;
+    addPart(item, scale, "Rim", {0, -0.04f, 0}, kCoinRim, {1.3f, 0.2f, 1.3f}, "", VisualShape::Column);
+    addPart(item, scale, "Face", {0, 0.13f, 0}, kCoinFace, {0.7f, 0, 0.7f}, "$", VisualShape::Disc);
 }
 
 // A red jerry can standing up: a dark recess, a carrying handle and a yellow spout cap.
 void dressFuel(Object& item, float scale) {
     addPart(item, scale, "Recess", {0, 0.71f, 0.05f}, kCanDark, {0.8f, 0, 0.5f}, "FUEL", VisualShape::Flat);
     addPart(item, scale, "Handle", {0, 0.8f, -0.3f}, kCanDark, {0.8f, 0.2f, 0.18f});
-    addPart(item, scale, "Cap", {0.4f, 0.82f, 0.3f}, kCapYellow, {0.28f, 0.3f, 0.28f});
+    addPart(item, scale, "Cap", {0.4f, 0.82f, 0.3f}, kCapYellow, {0.28f, 0.3f, 0.28f}, "", VisualShape::Column);
 }
 
-// A nitro bottle lying along the road: blue with white bands and a chrome valve ahead.
+// A nitro bottle standing up: round and blue with two white bands, a dark shoulder
+// with its name and a chrome valve on the side.
 void dressNitro(Object& item, float scale) {
-    for (float z : {-0.45f, 0.3f})
-        addPart(item, scale, "Band", {0, 0.81f, z}, kBand, {0.56f, 0, 0.14f}, "", VisualShape::Flat);
-    addPart(item, scale, "Shoulder", {0, 0, 0.75f}, kNitroDark, {0.45f, 1.3f, 0.2f});
-    addPart(item, scale, "Valve", {0, 0, 0.95f}, kChrome, {0.25f, 0.5f, 0.3f});
-    addPart(item, scale, "Label", {0, 0.81f, 0}, kNitroDark, {0.4f, 0, 0.5f}, "N2O", VisualShape::Flat);
+    if (Visual* own = item.getComponent<Visual>()) own->shape = VisualShape::Column;
+    for (float y : {-0.4f, 0.3f})
+        addPart(item, scale, "Band", {0, y, 0}, kBand, {0.6f, 0.14f, 1.35f}, "", VisualShape::Column);
+    addPart(item, scale, "Shoulder", {0, 0.88f, 0}, kNitroDark, {0.42f, 0.16f, 0.95f}, "N2O", VisualShape::Column);
+    addPart(item, scale, "Valve", {0.3f, 0.9f, -0.2f}, kChrome, {0.2f, 0.2f, 0.2f}, "", VisualShape::Column);
 }
 
 // A horseshoe magnet opening ahead: the item's own box is its back, two arms with

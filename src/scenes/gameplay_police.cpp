@@ -81,10 +81,13 @@ void dressPoliceBody(Object& hull) {
     box(part("Boot", hull, Vec3(0, h.y + 0.01f, -1.95f)), kPoliceBlue, Vec3(1.7f, 0.02f, 0.6f), "POLICE",
         VisualShape::Flat);
     for (float x : {-1.f, 1.f}) {
-        box(part("TailLamp", hull, Vec3(x * 0.72f, 0.3f, -h.z - 0.02f)), kTailLamp, Vec3(0.45f, 0.22f, 0.06f));
-        box(part("HeadLamp", hull, Vec3(x * 0.72f, 0.3f, h.z + 0.02f)), kHeadLamp, Vec3(0.45f, 0.2f, 0.06f));
+        box(part("TailLamp", hull, Vec3(x * 0.72f, 0.3f, -h.z - 0.02f)), kTailLamp, Vec3(0.45f, 0.22f, 0.06f))
+            .emissive = true;
+        box(part("HeadLamp", hull, Vec3(x * 0.72f, 0.3f, h.z + 0.02f)), kHeadLamp, Vec3(0.45f, 0.2f, 0.06f))
+            .emissive = true;
         for (float z : {-1.45f, 1.45f})
-            box(part("Tyre", hull, Vec3(x * (h.x + 0.02f), -h.y + 0.3f, z)), kTyre, Vec3(0.3f, 0.6f, 0.8f));
+            box(part("Tyre", hull, Vec3(x * (h.x + 0.02f), -h.y + 0.3f, z)), kTyre, Vec3(0.3f, 0.7f, 0.7f), {},
+                VisualShape::Cylinder);
     }
 }
 
@@ -120,6 +123,7 @@ PoliceCar& makePoliceParts(Object* parent) {
     box(part("BarBase", bar, Vec3(0, -0.08f, 0)), kBarBase, Vec3(1.7f, 0.12f, 0.45f));
     auto& lampRed = box(part("LampRed", bar, Vec3(-0.45f, 0, 0)), kLampRed, Vec3(0.75f, 0.25f, 0.4f));
     auto& lampBlue = box(part("LampBlue", bar, Vec3(0.45f, 0, 0)), kLampBlue, Vec3(0.75f, 0.25f, 0.4f));
+    lampRed.emissive = lampBlue.emissive = true;
     auto& flasher = bar.addComponent<LampFlash>();
     flasher.red = &lampRed;
     flasher.blue = &lampBlue;

@@ -86,8 +86,8 @@ void dressTrain(Object& train) {
     trackPart("Nose", train, {0, -0.2f, nose - 0.05f}, kTrainYellow, {1.94f, 2.6f, 0.1f});
     trackPart("Windscreen", train, {0, 0.8f, nose - 0.12f}, kTrainGlass, {1.5f, 0.8f, 0.05f});
     for (float x : {-0.6f, 0.6f})
-        trackPart("Lamp", train, {x, -0.9f, nose - 0.14f}, kSteel, {0.35f, 0.3f, 0.05f});
-    trackPart("HeadBeam", train, {0, -1.45f, nose - 6}, kHeadBeam, {1.8f, 0, 11}, VisualShape::Flat);
+        trackPart("Lamp", train, {x, -0.9f, nose - 0.14f}, kSteel, {0.35f, 0.3f, 0.05f}).emissive = true;
+    trackPart("HeadBeam", train, {0, -1.45f, nose - 6}, kHeadBeam, {1.8f, 0, 11}, VisualShape::Flat).emissive = true;
 }
 
 // The train and its track. Sizes are in the track's frame: its scale is 2.1302 x
@@ -205,7 +205,7 @@ Object& makeBearTrap(Object* parent) {
         for (float x = -0.8f; x < 0.85f; x += 0.32f)
             box(part("Tooth", half, {x, 0.1f, -z * 0.14f}), kTooth, {0.14f, 0.16f, 0.14f});
     }
-    box(part("Pan", jaws, {0, 0.07f, 0}), kTrapPan, {1.2f, 0, 0.55f}, "TRAP", VisualShape::Flat);
+    box(part("Pan", jaws, {0, 0.07f, 0}), kTrapPan, {1.2f, 0, 0.55f}, "TRAP", VisualShape::Disc);
     box(part("Spring", jaws, {-1.3f, 0.05f, 0}), kTrapSteel, {0.35f, 0.12f, 0.9f});
 
     Object& cam = Object::create("BearTrapCamera", &trap);
