@@ -14,6 +14,8 @@
 #include "scenes/scene_widgets.h"
 #include "vehicle/player_car.h"
 
+#include <cmath>
+
 namespace lr {
 
 using namespace scene;
@@ -174,18 +176,20 @@ Object& makeRamp(Object* parent) {
     ramp.addComponent<Ramp>();
     auto& trigger = ramp.addComponent<BoxCollider>(Vec3(2.6f, 1, 2), true);
     trigger.setCenter({0, 0.5f, 0});
+    // A yellow wedge rising away from the car, with black stripes laid along its slope
+    // and black edges: a ramp, not a yellow pickup.
+    constexpr float rise = 0.8f, run = 3.2f;
     Object& deck = Object::create("Deck", &ramp);
-    deck.transform.setLocalPosition({0, 0.4f, 0});
-    deck.transform.setLocalEulerAngles({-15, 0, 0});
-    box(deck, kRampYellow, {2.6f, 0.2f, 3.2f}, "RAMP");
-    // Black chevrons and edges on the deck and dark legs under its high end: a ramp,
-    // not a yellow pickup.
-    for (float z : {-1.1f, 1.1f})
-        box(part("Chevron", deck, {0, 0.11f, z}), kStripeBlack, {2.2f, 0, 0.35f}, {}, VisualShape::Flat);
-    for (float x : {-1.22f, 1.22f}) {
-        box(part("Edge", deck, {x, 0.11f, 0}), kStripeBlack, {0.16f, 0, 3.2f}, {}, VisualShape::Flat);
-        box(part("Leg", ramp, {x * 0.9f, 0.4f, 1.3f}), kTrapDark, {0.2f, 0.8f, 0.2f});
+    deck.transform.setLocalPosition({0, rise * 0.5f, 0});
+    box(deck, kRampYellow, {2.6f, rise, run}, "RAMP", VisualShape::Wedge);
+    const float slope = std::atan2(rise, run) * 57.29578f;  // degrees
+    for (float z : {-1.1f, 1.1f}) {
+        Object& stripe = part("Chevron", deck, {0, rise * (z + run * 0.5f) / run - rise * 0.5f + 0.02f, z});
+        stripe.transform.setLocalEulerAngles({-slope, 0, 0});
+        box(stripe, kStripeBlack, {2.2f, 0, 0.35f}, {}, VisualShape::Flat);
     }
+    for (float x : {-1.25f, 1.25f})
+        box(part("Edge", ramp, {x, rise * 0.5f, 0}), kStripeBlack, {0.12f, rise, run}, {}, VisualShape::Wedge);
     return ramp;
 }
 
