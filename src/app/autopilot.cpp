@@ -101,9 +101,12 @@ void Autopilot::drive() {
     const RoadView road = reader_.read();
     if (road.carOnRoad) lastView_ = road;
     if (road.trapped) {
+        if (!wasTrapped_) trace("bear trap", run->timeTookFloat, lastView_);
+        wasTrapped_ = true;
         hands_.tapTrap();
         return;
     }
+    wasTrapped_ = false;
     if (!road.carOnRoad || !controls->canUseControls || run->isLevelCleared) {
         hands_.letGo();
         return;

@@ -75,6 +75,7 @@ private:
     autopilot::Hands hands_;
     autopilot::Wants wants_;
     int showingFrames_ = 0;
+    bool wasTrapped_ = false;
     int lastDestroyed_ = 0;
     autopilot::RoadView lastView_;
 

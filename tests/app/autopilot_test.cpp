@@ -141,6 +141,8 @@ TEST_F(AutopilotRunTest, EndlessRunsFollowOneAnotherUntilTheMinutesAreUp) {
     EXPECT_LT(total - last, 12);
 }
 
+// The car starts in the middle lane, where the bear trap is laid: it is caught before
+// the autopilot takes over, which must tap it free and then play the level out.
 TEST_F(AutopilotRunTest, TheDriverSwitchesTheAutopilotOnInsideALevelReachedByTapping) {
     const auto lines = run("--drive", R"(prefs set FirstTime int 2
 autoplay maybe
@@ -152,17 +154,24 @@ tap MainMenu/Canvas/ModesPanel/NextButton
 advance 7
 tap MainMenu/Canvas/LevelsPanel/StartButton
 advance 16
+call BearTrapManager.SendBearTrap
+advance 4
+field BearTrapManager.isLock
 autoplay on
+advance 3
+field BearTrapManager.isLock
 advance 60
 field LevelManager.isLevelCleared
 autoplay off
 quit
 )");
-    ASSERT_EQ(lines.size(), 15u);
+    ASSERT_EQ(lines.size(), 20u);
     EXPECT_NE(lines[1].find("\"type\":\"badArgument\""), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[10], R"({"ok":true,"autoplay":true})");
-    EXPECT_EQ(lines[12], R"({"ok":true,"value":true})") << "level 1 is a short drive";
-    EXPECT_EQ(lines[13], R"({"ok":true,"autoplay":false})");
+    EXPECT_EQ(lines[12], R"({"ok":true,"value":true})") << "the trap holds the car";
+    EXPECT_EQ(lines[13], R"({"ok":true,"autoplay":true})");
+    EXPECT_EQ(lines[15], R"({"ok":true,"value":false})") << "tapped free";
+    EXPECT_EQ(lines[17], R"({"ok":true,"value":true})") << "level 1 is a short drive";
+    EXPECT_EQ(lines[18], R"({"ok":true,"autoplay":false})");
 }
 
 }  // namespace
