@@ -27,6 +27,7 @@
 #include "vehicle/player_car_template.h"
 #include "vehicle/show_gameplay_buttons.h"
 
+#include <cmath>
 #include <vector>
 
 namespace lr {
@@ -40,7 +41,7 @@ constexpr float kTileLength = 8;
 constexpr int kTileCount = 30;
 constexpr float kRoadWidth = 15;
 constexpr float kBehindCar = 24;  // a piece this far behind the car moves to the front
-constexpr Rgba kLaneWhite{0.95f, 0.95f, 0.92f, 1};
+constexpr Rgba kLaneWhite{0.86f, 0.86f, 0.82f, 1};
 constexpr Rgba kShoulder{0.55f, 0.52f, 0.45f, 1};
 constexpr Rgba kSky{0.62f, 0.78f, 0.92f, 1};
 constexpr float kViewFar = 230;
@@ -62,9 +63,13 @@ public:
         for (const auto& w : pieces) {
             Object* p = w.get();
             if (!p) continue;
-            while (p->transform.position().z < carZ - kBehindCar) {
-                Vec3 local = p->transform.localPosition();
-                local.z += span;
+            // Both ways: the run also moves the whole road (its drift, a respawn), which
+            // can carry pieces past the front of the row as well as behind the car.
+            Vec3 local = p->transform.localPosition();
+            const float z = p->transform.position().z;
+            if (z < carZ - kBehindCar || z >= carZ - kBehindCar + span) {
+                const float k = std::floor((z - (carZ - kBehindCar)) / span);
+                local.z -= k * span;
                 p->transform.setLocalPosition(local);
             }
         }
@@ -72,13 +77,15 @@ public:
     std::string_view typeName() const override { return "RoadPieces"; }
 };
 
-Visual& makeFlat(const std::string& name, Object& parent, Vec3 pos, Vec3 size, Rgba colour) {
+Visual& makeFlat(const std::string& name, Object& parent, Vec3 pos, Vec3 size, Rgba colour, bool paint = false) {
     Object& o = Object::create(name, &parent);
     o.transform.setLocalPosition(pos);
     auto& v = o.addComponent<Visual>();
     v.shape = VisualShape::Flat;
     v.size = size;
     v.color = colour;
+    // Road paint is reflective: the lanes stay readable at night.
+    v.emissive = paint;
     return v;
 }
 
@@ -100,10 +107,10 @@ Object& makeRoad(Object& root, LevelManager& level) {
             makeFlat("Shoulder", piece, Vec3(side * (kRoadWidth * 0.5f + 1.2f), 0, 0), Vec3(2.4f, 0, kTileLength),
                      kShoulder);
             makeFlat("EdgeLine", piece, Vec3(side * (kRoadWidth * 0.5f - 0.25f), 0.02f, 0),
-                     Vec3(0.3f, 0, kTileLength), kLaneWhite);
+                     Vec3(0.3f, 0, kTileLength), kLaneWhite, true);
         }
         for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
-            makeFlat("LaneMark", piece, Vec3(x, 0.02f, 0), Vec3(0.25f, 0, kTileLength * 0.45f), kLaneWhite);
+            makeFlat("LaneMark", piece, Vec3(x, 0.02f, 0), Vec3(0.25f, 0, kTileLength * 0.45f), kLaneWhite, true);
     }
     return roads;
 }

@@ -201,11 +201,26 @@ void buildTransformations(Object& car, PlayerCar& pc) {
 }
 
 void buildTank(Object& car, PlayerCar& pc) {
+    // Tracks and road wheels on the road, a hull between them, the turret on top; in the
+    // car's frame local y runs ahead, so the barrel is a Column.
     Object& tank = part("TankBody", car, metres(0, 0, 0));
-    addBox(tank, {0.33f, 0.4f, 0.2f, 1}, boxSize(2.8f, 5, 1.4f)).label = "TANK";
+    const Rgba olive{0.36f, 0.44f, 0.22f, 1};
+    const Rgba track{0.10f, 0.10f, 0.09f, 1};
+    addBox(part("Hull", tank, metres(0, 0, 0.55f)), olive, boxSize(2.2f, 5, 0.55f));
+    addShape(part("Glacis", tank, metres(0, 2.75f, 0.55f)), VisualShape::Box, shadeOf(olive, 0.85f),
+             boxSize(2.2f, 0.5f, 0.4f), {});
+    for (float side : {-1.f, 1.f}) {
+        Object& t = part("Track", tank, metres(side * 1.2f, 0, 0.36f));
+        addBox(t, track, boxSize(0.6f, 5.4f, 0.72f));
+        for (int w = 0; w < 5; ++w)
+            addShape(part("RoadWheel", t, metres(side * 0.31f, -2 + static_cast<float>(w), -0.06f)),
+                     VisualShape::Cylinder, {0.25f, 0.27f, 0.2f, 1}, boxSize(0.04f, 0.5f, 0.5f), {});
+    }
     Object& base = part("TankBaseModel", tank, metres(0, 0, 1));
-    addBox(base, {0.28f, 0.34f, 0.17f, 1}, boxSize(1.8f, 2, 0.8f));
-    addBox(part("Barrel", base, metres(0, 1.8f, 0.1f)), {0.2f, 0.24f, 0.12f, 1}, boxSize(0.3f, 2.4f, 0.3f));
+    addBox(base, {0.30f, 0.37f, 0.18f, 1}, boxSize(1.8f, 2.2f, 0.6f));
+    addBox(part("Hatch", base, metres(0.35f, -0.3f, 0.32f)), {0.22f, 0.27f, 0.13f, 1}, boxSize(0.6f, 0.6f, 0.06f));
+    addShape(part("Barrel", base, metres(0, 2.1f, 0.05f)), VisualShape::Column, {0.2f, 0.24f, 0.12f, 1},
+             boxSize(0.3f, 2.4f, 0.3f), {});
     Object& muzzle = part("TankBulletPosition", base, metres(0, 3.1f, 0.1f));
     pc.TankBulletPosition = &muzzle;
     pc.BulletShootParticles = &effect("BulletShootParticles", muzzle, Vec3(0), {1, 0.6f, 0.1f, 1},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ui/ui.h"
 
@@ -514,7 +515,9 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
         world[i] = o + ex * l.x + ey * l.y + ez * l.z;
         viewPts[i] = toView(view, world[i]);
     }
-    const Vec3 inside = o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
+    // One-sided shapes have no height to be inside of: "inside" is below them.
+    const Vec3 inside = s.oneSided ? o - (t.transformPoint(Vec3(0, 1, 0)) - o)
+                                   : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
     const bool ground = s.oneSided && o.y <= 0.3f;
 
     DrawItem base;
@@ -523,8 +526,7 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
     base.ground = ground;
     base.cmd.kind = DrawKind::Quad;
 
-    float labelKey = -1;
-    Projected labelAt;
+    float nearestKey = std::numeric_limits<float>::max();
     for (int f = 0; f < s.faceCount; ++f) {
         const FaceDef& fd = s.faces[f];
         Vec3 centre(0);
@@ -573,17 +575,16 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
         it.key = glm::length(centre - view.pos);
         it.cmd.color = c;
         emitPolygon(out, it, pts, m);
-        if (n.y > 0.7f && it.key > labelKey) {
-            labelKey = it.key;
-            labelAt = projectPoint(*view.cam, centre);
-        }
+        nearestKey = std::min(nearestKey, it.key);
     }
 
-    if (!vis.label.empty() && labelKey >= 0 && labelAt.visible) {
+    // A label is written on its visual: at the middle of its top, after all of its faces.
+    const Projected labelAt = projectPoint(*view.cam, o + ey * (s.oneSided ? 0.f : 1.f));
+    if (!vis.label.empty() && nearestKey < std::numeric_limits<float>::max() && labelAt.visible) {
         const float size = std::clamp(0.6f * view.focal / std::max(labelAt.depth, 0.01f), 14.f, 72.f);
         DrawItem it = base;
         it.ground = ground;
-        it.key = labelKey - 1e-3f;  // right after its own top face
+        it.key = nearestKey - 1e-3f;
         it.cmd.kind = DrawKind::Text;
         it.cmd.color = {1, 1, 1, alpha};
         it.cmd.fontSize = size;

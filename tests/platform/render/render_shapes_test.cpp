@@ -183,5 +183,21 @@ TEST_F(RenderShapesTest, GroundUnderTheCameraIsClippedNotDropped) {
     EXPECT_GE(bottom, kRefHeight);
 }
 
+TEST_F(RenderShapesTest, ALabelIsWrittenOverEveryFaceOfItsOwnVisual) {
+    makeCamera();
+    // A sign standing up: its face towards the camera is nearer than its top.
+    Visual& sign = make("sign", {0, 1, 10}, {2, 2, 0.3f}, VisualShape::Box, {0.1f, 0.1f, 0.3f, 1});
+    sign.label = "A";
+    dl.clear();
+    buildWorldDrawList(dl);
+    int text = -1, lastQuad = -1;
+    for (std::size_t i = 0; i < dl.cmds().size(); ++i) {
+        if (dl.cmds()[i].kind == DrawKind::Text) text = static_cast<int>(i);
+        if (dl.cmds()[i].kind == DrawKind::Quad) lastQuad = static_cast<int>(i);
+    }
+    ASSERT_GE(text, 0);
+    EXPECT_GT(text, lastQuad);
+}
+
 }  // namespace
 }  // namespace lr
