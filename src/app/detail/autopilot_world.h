@@ -42,7 +42,8 @@ int laneOfX(float x);
 /// Caches the objects worth looking at and reads their places each frame.
 class RoadReader {
 public:
-    /// The road as it is now; the object list is re-scanned every `rescanFrames` calls.
+    /// The road as it is now; the pickups and traps are looked up again every 25 calls
+    /// and whenever a new car appears (a new run).
     RoadView read();
 
 private:
