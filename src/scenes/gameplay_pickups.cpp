@@ -39,7 +39,6 @@ constexpr Rgba kFuelRed{0.88f, 0.16f, 0.14f, 1};
 constexpr Rgba kNitroBlue{0.18f, 0.45f, 1.0f, 1};
 constexpr Rgba kMagnetPurple{0.62f, 0.22f, 0.86f, 1};
 constexpr Rgba kCoinRim{0.78f, 0.55f, 0.05f, 1};
-constexpr Rgba kCoinFace{0.93f, 0.66f, 0.06f, 1};
 constexpr Rgba kCanDark{0.45f, 0.06f, 0.05f, 1};
 constexpr Rgba kCapYellow{1, 0.85f, 0.1f, 1};
 constexpr Rgba kChrome{0.85f, 0.88f, 0.92f, 1};
@@ -61,18 +60,19 @@ Visual& addPart(Object& item, float scale, const char* name, Vec3 atMetres, Rgba
     return v;
 }
 
-// A gold coin: a darker milled rim under a bright face with an amber centre.
+// A round gold coin with its sign, on a darker milled rim.
 void dressCoin(Object& item, float scale) {
     if (Visual* own = item.getComponent<Visual>()) own->shape = VisualShape::Column;
     addPart(item, scale, "Rim", {0, -0.04f, 0}, kCoinRim, {1.3f, 0.2f, 1.3f}, "", VisualShape::Column);
-    addPart(item, scale, "Face", {0, 0.13f, 0}, kCoinFace, {0.7f, 0, 0.7f}, "$", VisualShape::Disc);
+    // The sign sits on the coin's own top: a face drawn over it would hide it.
+    if (Visual* own = item.getComponent<Visual>()) own->label = "$";
 }
 
 // A red jerry can standing up: a dark recess, a carrying handle and a yellow spout cap.
 void dressFuel(Object& item, float scale) {
-    addPart(item, scale, "Recess", {0, 0.71f, 0.05f}, kCanDark, {0.8f, 0, 0.5f}, "FUEL", VisualShape::Flat);
-    addPart(item, scale, "Handle", {0, 0.8f, -0.3f}, kCanDark, {0.8f, 0.2f, 0.18f});
-    addPart(item, scale, "Cap", {0.4f, 0.82f, 0.3f}, kCapYellow, {0.28f, 0.3f, 0.28f}, "", VisualShape::Column);
+    addPart(item, scale, "Recess", {0, 0.71f, -0.08f}, kCanDark, {0.8f, 0, 0.5f}, "FUEL", VisualShape::Flat);
+    addPart(item, scale, "Handle", {0, 0.8f, 0.38f}, kCanDark, {0.8f, 0.2f, 0.14f});
+    addPart(item, scale, "Cap", {0.42f, 0.82f, 0.3f}, kCapYellow, {0.28f, 0.3f, 0.28f}, "", VisualShape::Column);
 }
 
 // A nitro bottle standing up: round and blue with two white bands, a dark shoulder

@@ -209,7 +209,7 @@ Object& makeBearTrap(Object* parent) {
         for (float x = -0.8f; x < 0.85f; x += 0.32f)
             box(part("Tooth", half, {x, 0.1f, -z * 0.14f}), kTooth, {0.14f, 0.16f, 0.14f});
     }
-    box(part("Pan", jaws, {0, 0.07f, 0}), kTrapPan, {1.2f, 0, 0.55f}, "TRAP", VisualShape::Disc);
+    box(part("Pan", jaws, {0, 0.17f, 0}), kTrapPan, {1.2f, 0, 0.55f}, "TRAP", VisualShape::Disc);
     box(part("Spring", jaws, {-1.3f, 0.05f, 0}), kTrapSteel, {0.35f, 0.12f, 0.9f});
 
     Object& cam = Object::create("BearTrapCamera", &trap);
