@@ -5,12 +5,23 @@
 //
 //   Routine Blink() { co_await waitSeconds(0.5f); light.setActive(false); }
 //   startRoutine(Blink());
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser toolchain's library still keeps coroutines under experimental/.
+#include <experimental/coroutine>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
 namespace lr {
+
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
 
 enum class WaitKind : std::uint8_t { None, ScaledSeconds, RealSeconds, NextFrame };
 
@@ -27,10 +38,10 @@ public:
         std::uint64_t suspendFrame = 0;  // a wait never ends in the frame that began it
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
         // Frames come from a pool so that starting routines in a warm frame does not
@@ -38,7 +49,7 @@ public:
         static void* operator new(std::size_t n) { return detail::routineFrameAlloc(n); }
         static void operator delete(void* p, std::size_t n) { detail::routineFrameFree(p, n); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}
