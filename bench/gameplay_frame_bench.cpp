@@ -1,0 +1,239 @@
+// The frame the player pays for: the real gameplay scene of an endless run, built as the
+// front end builds it, warmed up for a few game minutes with the autopilot at the wheel,
+// then every hazard sent through its manager and kept coming. One iteration is one
+// 1/60 s frame (hooks, physics steps, triggers, routines, tweens, UI layout) plus the
+// frame's draw list.
+//   median_us, p99_us: per-frame wall time over the timed frames (own collection).
+//   allocs_per_frame: heap allocations inside the timed frames only (hazards re-sent
+//     between frames with the timer paused are not counted).
+// The broadphase and tween figures of the earlier benches, measured again in this world.
+#include "app/autopilot.h"
+#include "app/reflected_classes.h"
+#include "hazards/bear_trap_manager.h"
+#include "hazards/heli_manager.h"
+#include "hazards/oil_trap_manager.h"
+#include "hazards/police_car_manager.h"
+#include "hazards/ramps_manager.h"
+#include "hazards/tank_manager.h"
+#include "hazards/train_manager.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
+#include "platform/services/analytics.h"
+#include "platform/tween/detail/tween_system.h"
+#include "run/level_manager.h"
+#include "scenes/scenes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+
+namespace lr {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Game seconds of autopilot play before anything is timed.
+constexpr double kWarmSeconds = 180;
+/// Frames between two rounds of hazards while timing (10 s of game time).
+constexpr int kHazardEvery = 600;
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One endless session for the whole program; every benchmark here reads the same world.
+struct GameplayRun {
+    std::string dir;
+    std::ostringstream out;
+    std::unique_ptr<Engine> engine;
+    bool ready = false;
+
+    GameplayRun() {
+        dir = (fs::temp_directory_path() / ("lr_gameplay_bench_" + std::to_string(::getpid()))).string();
+        fs::create_directories(dir);
+        Prefs::open(dir);
+        registerReflectedClasses();
+        engine = std::make_unique<Engine>();
+        AnalyticsService::setDataDir(dir);
+        registerScenes(*engine);
+        engine->loadSceneImmediate(kSceneSplash);
+        AutoplayPlan plan;
+        plan.mode = AutoplayPlan::Mode::Endless;
+        plan.minutes = 1e5;  // never runs out of fuel on purpose
+        engine->system<Autopilot>().startSession(plan, out, false);
+        // Until the run is on, then kWarmSeconds of it, in headless steps.
+        for (int i = 0; i < 100000 && !onRun(); ++i) engine->tick(Engine::kFixedStep);
+        if (!onRun()) return;
+        const double start = engine->frameTime();
+        while (engine->frameTime() - start < kWarmSeconds) {
+            engine->tick(Engine::kFixedStep);
+            if (!onRun()) return;
+        }
+        sendHazards();
+        for (int i = 0; i < 300; ++i) frame(nullptr);
+        ready = onRun();
+    }
+    ~GameplayRun() {
+        engine.reset();
+        Prefs::close();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    bool onRun() const {
+        return engine->activeSceneIndex() == kSceneGameplay && engine->pendingSceneLoad() < 0 && LevelManager::instance;
+    }
+
+    // Every hazard the run has, through the managers the schedule uses.
+    static void sendHazards() {
+        if (auto* m = PoliceCarManager::instance) m->SendPoliceCar();
+        if (auto* m = TankManager::instance) m->SendTank();
+        if (auto* m = TrainManager::instance) m->SendTrain();
+        if (auto* m = OilTrapManager::instance) m->SendOilTrap();
+        if (auto* m = BearTrapManager::instance) m->SendBearTrap();
+        if (auto* m = HeliManager::instance) m->ShowHeliCopter();
+        if (auto* m = RampsManager::instance) m->SendRamp();
+    }
+
+    void frame(DrawList* dl) {
+        engine->tick(1.0 / 60);
+        if (dl) {
+            dl->clear();
+            buildDrawList(*dl);
+        }
+    }
+};
+
+GameplayRun& run() {
+    static GameplayRun r;
+    return r;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+void BM_GameplayFrame(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    DrawList dl;
+    r.frame(&dl);  // the draw list's buffers
+    std::vector<double> times;
+    times.reserve(1 << 20);
+    long allocations = 0;
+    long frames = 0;
+    bool left = false;
+    for (auto _ : state) {
+        if (frames % kHazardEvery == kHazardEvery - 1) {
+            state.PauseTiming();
+            GameplayRun::sendHazards();
+            state.ResumeTiming();
+        }
+        const long a0 = lr::bench::heapAllocations();
+        const double t0 = now();
+        r.frame(&dl);
+        const double t = now() - t0;
+        allocations += lr::bench::heapAllocations() - a0;
+        if (times.size() < times.capacity()) times.push_back(t);
+        ++frames;
+        if (!r.onRun()) left = true;
+    }
+    state.counters["median_us"] = percentile(times, 0.5) * 1e6;
+    state.counters["p99_us"] = percentile(times, 0.99) * 1e6;
+    state.counters["max_us"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end()) * 1e6;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["draw_cmds"] = static_cast<double>(dl.size());
+    state.counters["objects"] = static_cast<double>(r.engine->objects().size());
+    state.counters["colliders"] = static_cast<double>(r.engine->system<PhysicsWorld>().colliderCount());
+    state.counters["routines"] = static_cast<double>(r.engine->liveRoutines());
+    if (left) state.SkipWithError("the run ended while frames were timed (figures include a scene change)");
+}
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+
+// The physics step alone, on the run's own colliders and bodies.
+void BM_GameplayPhysicsStep(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    PhysicsWorld& world = r.engine->system<PhysicsWorld>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.frame(nullptr);  // the world moves on between measured steps
+        state.ResumeTiming();
+        world.fixedStep();
+    }
+    state.counters["colliders"] = static_cast<double>(world.colliderCount());
+    state.counters["bodies"] = static_cast<double>(world.bodyCount());
+}
+BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The broadphase of the run's colliders: sweep and prune against every pair.
+void runPairs(benchmark::State& state, Broadphase b) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    PhysicsWorld& world = r.engine->system<PhysicsWorld>();
+    const Broadphase was = world.broadphase();
+    world.setBroadphase(b);
+    std::vector<ColliderPair> pairs;
+    world.queryPairs(pairs);
+    for (auto _ : state) {
+        pairs.clear();
+        world.queryPairs(pairs);
+        benchmark::DoNotOptimize(pairs.data());
+    }
+    world.setBroadphase(was);
+    state.counters["colliders"] = static_cast<double>(world.colliderCount());
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+}
+void BM_GameplayPairsSweep(benchmark::State& state) { runPairs(state, Broadphase::SweepAndPrune); }
+void BM_GameplayPairsBruteForce(benchmark::State& state) { runPairs(state, Broadphase::BruteForce); }
+BENCHMARK(BM_GameplayPairsSweep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayPairsBruteForce)->Unit(benchmark::kMicrosecond);
+
+// The tween pass of a frame in the run (every running tween of the scene).
+void BM_GameplayTweens(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    TweenSystem& tweens = r.engine->system<TweenSystem>();
+    const long a0 = lr::bench::heapAllocations();
+    long n = 0;
+    for (auto _ : state) {
+        tweens.afterRoutines();
+        ++n;
+    }
+    state.counters["tweens"] = static_cast<double>(tweens.liveCount());
+    state.counters["allocs_per_pass"] = n ? static_cast<double>(lr::bench::heapAllocations() - a0) / static_cast<double>(n) : 0;
+}
+BENCHMARK(BM_GameplayTweens)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace lr
+
+BENCHMARK_MAIN();
