@@ -6,7 +6,9 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace lr {
 namespace {
@@ -66,6 +68,81 @@ TEST(SoftwareRendererTest, DrawsQuadsAndTextIntoPixelsWithLetterbox) {
             }
         }
     EXPECT_GT(white, 200);
+}
+
+// Where one text command's ink lands: its bounding box in reference units and the
+// number of separate bands of inked rows (one per drawn line).
+struct Ink {
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    int bands = 0;
+};
+
+Ink drawText(const std::string& s, float fontSize, float x, float y, float w, float h) {
+    SoftwareRenderer r(540, 960);  // half the reference size: one pixel is two units
+    EXPECT_TRUE(r.ok()) << r.error();
+    DrawList dl;
+    DrawCmd clear;
+    clear.kind = DrawKind::Clear;
+    clear.color = {0, 0, 0, 1};
+    dl.add(clear);
+    DrawCmd text;
+    text.kind = DrawKind::Text;
+    text.color = {1, 1, 1, 1};
+    text.fontSize = fontSize;
+    text.p[0] = x;
+    text.p[1] = y;
+    text.p[2] = w;
+    text.p[3] = h;
+    text.textIndex = dl.addString(s);
+    dl.add(text);
+    r.draw(dl);
+    Ink ink;
+    bool inBand = false;
+    for (int py = 0; py < 960; ++py) {
+        bool any = false;
+        for (int px = 0; px < 540; ++px)
+            if (r.pixel(px, py).r > 100) {
+                any = true;
+                ink.left = std::min(ink.left, px * 2.f);
+                ink.right = std::max(ink.right, px * 2.f + 2);
+                ink.top = std::min(ink.top, py * 2.f);
+                ink.bottom = std::max(ink.bottom, py * 2.f + 2);
+            }
+        if (any && !inBand) ++ink.bands;
+        inBand = any;
+    }
+    return ink;
+}
+
+TEST(SoftwareRendererTest, TextFitsItsRectLineByLine) {
+    struct Case {
+        const char* text;
+        float fontSize, x, y, w, h;
+        int lines;
+    };
+    const Case cases[] = {
+        {"WATCH VIDEO\nTO UNLOCK", 60, 140, 400, 800, 300, 2},  // room enough: two lines at full size
+        {"WWWWWWWWWWWWWWWWWWWW", 120, 340, 800, 400, 200, 1},    // far too wide: shrinks to the width
+        {"ONE\nTWO\nTHREE\nFOUR", 200, 240, 600, 600, 300, 4},   // far too tall: shrinks to the height
+        {"W\n\nW", 80, 0, 1200, 1080, 400, 2},                  // an empty line keeps its space
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Ink ink = drawText(c.text, c.fontSize, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(ink.bands, c.lines);
+        EXPECT_GE(ink.left, c.x - 2);
+        EXPECT_LE(ink.right, c.x + c.w + 2);
+        EXPECT_GE(ink.top, c.y - 2);
+        EXPECT_LE(ink.bottom, c.y + c.h + 2);
+        // Centred both ways (glyph bearings leave a few units of slack).
+        EXPECT_NEAR((ink.left + ink.right) * 0.5f, c.x + c.w * 0.5f, 12);
+        EXPECT_NEAR((ink.top + ink.bottom) * 0.5f, c.y + c.h * 0.5f, 0.08f * c.h + 8);
+    }
+    // A text that fits keeps its size: the two lines of the first case stand a font's height apart.
+    const Ink roomy = drawText("WATCH VIDEO\nTO UNLOCK", 60, 140, 400, 800, 300);
+    EXPECT_GT(roomy.bottom - roomy.top, 100);
+    const Ink wide = drawText("WWWWWWWWWWWWWWWWWWWW", 120, 340, 800, 400, 200);
+    EXPECT_GT(wide.right - wide.left, 360) << "shrunk to the width, not below it";
 }
 
 class ScreenshotTest : public test::WorldTest {};

@@ -53,7 +53,7 @@ TTF_Font* SdlDrawer::font(int px) {
     return f;
 }
 
-SdlDrawer::TextTex* SdlDrawer::text(const std::string& s, int px) {
+SdlDrawer::TextTex* SdlDrawer::text(std::string_view s, int px) {
     key_.assign(s);
     key_.push_back('\x1f');
     key_.append(std::to_string(px));
@@ -66,7 +66,8 @@ SdlDrawer::TextTex* SdlDrawer::text(const std::string& s, int px) {
     if (!f) return nullptr;
     // White text tinted by colour and alpha modulation: one texture serves every
     // colour and every step of a fade.
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    line_.assign(s);  // SDL_ttf wants it terminated
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, line_.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surf) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
     TextTex t;
@@ -100,28 +101,82 @@ void SdlDrawer::quad(const float* p, const Rgba& c) {
     SDL_RenderGeometry(r_, nullptr, verts_, 4, kIdx, 6);
 }
 
+SdlDrawer::LineSize SdlDrawer::measure(std::string_view line, int px) {
+    if (line.empty()) {
+        TTF_Font* f = font(px);
+        return {0, f ? static_cast<float>(TTF_FontHeight(f)) : 0};
+    }
+    const TextTex* t = text(line, px);
+    return t ? LineSize{static_cast<float>(t->w), static_cast<float>(t->h)} : LineSize{};
+}
+
 void SdlDrawer::drawText(const DrawCmd& c, const std::string& s) {
     if (s.empty() || c.color.a <= 0) return;
-    const int px = std::clamp(static_cast<int>(std::lround(c.fontSize * box_.scale)), 4, 400);
-    TextTex* t = text(s, px);
-    if (!t) return;
+    int px = std::clamp(static_cast<int>(std::lround(c.fontSize * box_.scale)), 4, 400);
     const float rx = box_.offsetX + c.p[0] * box_.scale, ry = box_.offsetY + c.p[1] * box_.scale;
     const float rw = c.p[2] * box_.scale, rh = c.p[3] * box_.scale;
-    float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
-    // Too wide for its rect: shrink to fit rather than spill over its neighbours.
-    if (rw > 0 && w > rw) {
-        h *= rw / w;
-        w = rw;
+
+    // Line breaks make separate lines; past kMaxLines the rest is dropped.
+    std::size_t count = 0;
+    for (std::size_t from = 0;;) {
+        if (count == kMaxLines) {
+            if (!textWarned_) {
+                textWarned_ = true;
+                Log::info("text '{}' has more than {} lines; the rest is not drawn", s, kMaxLines);
+            }
+            break;
+        }
+        const std::size_t nl = s.find('\n', from);
+        const std::size_t to = nl == std::string::npos ? s.size() : nl;
+        lines_[count++] = std::string_view(s).substr(from, to - from);
+        if (nl == std::string::npos) break;
+        from = nl + 1;
     }
-    float x = rx;
-    if (c.align == TextAlign::Center) x = rx + (rw - w) * 0.5f;
-    if (c.align == TextAlign::Right) x = rx + rw - w;
-    const float y = ry + (rh - h) * 0.5f;
+
+    // Too wide for its rect (or, with several lines, too tall): a smaller font size fits
+    // it rather than spilling over its neighbours; scaling then mends what rounding left.
+    auto block = [&](int size, float& widest, float& total) {
+        widest = 0;
+        total = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const LineSize m = measure(lines_[i], size);
+            widest = std::max(widest, m.w);
+            total += m.h;
+        }
+    };
+    float widest = 0, total = 0;
+    block(px, widest, total);
+    if (widest <= 0 && total <= 0) return;
+    auto fitFactor = [&] {
+        float k = 1;
+        if (rw > 0 && widest > rw) k = rw / widest;
+        if (count > 1 && rh > 0 && total > rh) k = std::min(k, rh / total);
+        return k;
+    };
+    float k = fitFactor();
+    if (k < 1 && px > 4) {
+        px = std::max(4, static_cast<int>(std::floor(static_cast<float>(px) * k)));
+        block(px, widest, total);
+        k = std::min(1.f, fitFactor());
+    }
+
     const SDL_Color col = sdlColor(c.color);
-    SDL_SetTextureColorMod(t->tex, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(t->tex, col.a);
-    const SDL_FRect dst{x, y, w, h};
-    SDL_RenderCopyF(r_, t->tex, nullptr, &dst);
+    float y = ry + (rh - total * k) * 0.5f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const LineSize m = measure(lines_[i], px);
+        const float w = m.w * k, h = m.h * k;
+        TextTex* t = lines_[i].empty() ? nullptr : text(lines_[i], px);
+        if (t) {
+            float x = rx;
+            if (c.align == TextAlign::Center) x = rx + (rw - w) * 0.5f;
+            if (c.align == TextAlign::Right) x = rx + rw - w;
+            SDL_SetTextureColorMod(t->tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(t->tex, col.a);
+            const SDL_FRect dst{x, y, w, h};
+            SDL_RenderCopyF(r_, t->tex, nullptr, &dst);
+        }
+        y += h;
+    }
 }
 
 void SdlDrawer::draw(const DrawList& dl, int targetW, int targetH) {

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +46,14 @@ private:
         int w = 0, h = 0;
         std::list<std::string>::iterator lru;
     };
+    struct LineSize {
+        float w = 0, h = 0;
+    };
+    static constexpr std::size_t kMaxLines = 16;
     TTF_Font* font(int px);
-    TextTex* text(const std::string& s, int px);
+    /// One line's texture at a pixel size, cached; null when text is off.
+    TextTex* text(std::string_view s, int px);
+    LineSize measure(std::string_view line, int px);
     void quad(const float* p, const Rgba& c);
     void drawText(const DrawCmd& c, const std::string& s);
 
@@ -56,6 +63,9 @@ private:
     std::unordered_map<std::string, TextTex> texts_;
     std::list<std::string> lru_;  // most recent at the front
     std::string key_;
+    std::string line_;
+    std::string_view lines_[kMaxLines];
+    bool textWarned_ = false;
     SDL_Vertex verts_[4]{};
     bool fontWarned_ = false;
 };
