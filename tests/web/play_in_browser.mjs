@@ -1,0 +1,236 @@
+// The browser build played in Debian's chromium: served from 127.0.0.1 by a tiny static
+// server, tapped with real pointer events through the splash, the menu and the level grid
+// into campaign level 1, steered with the lane buttons, then reloaded to see the coins
+// earned are still saved. Screenshots go to the output folder, each checked to be drawn.
+//
+//   node play_in_browser.mjs <site folder> [<output folder>]
+import { createServer } from "node:http";
+import { readFile, mkdir, writeFile } from "node:fs/promises";
+import { extname, join, normalize, resolve } from "node:path";
+import { chromium } from "playwright-core";
+
+const site = resolve(process.argv[2] ?? "build-web/site");
+const out = resolve(process.argv[3] ?? join(site, "..", "web-test"));
+const browserPath = process.env.LR_CHROMIUM ?? "/usr/bin/chromium";
+const STORE_ITEM = "lanerush:/lanerush/prefs.sqlite";
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json" };
+
+let step = "start";
+const figures = {};
+const fail = (why) => {
+  throw new Error(`web test: FAILED at step '${step}': ${why}`);
+};
+
+function serve() {
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    const rel = normalize(decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
+    const file = join(site, rel);
+    if (!file.startsWith(site)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" });
+      res.end(body);
+    } catch {
+      res.writeHead(404, { "Content-Type": "text/html" }).end("<!doctype html><title>not here</title>");
+    }
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+async function report(page) {
+  return page.evaluate(() => window.lanerush && window.lanerush.report());
+}
+
+async function find(page, re) {
+  const r = await report(page);
+  return r ? r.buttons.find((b) => re.test(b.path)) : undefined;
+}
+
+async function closeAds(page) {
+  const ad = await find(page, /^ServiceOverlay\/FullScreenAd\/Close$/);
+  if (ad) await page.mouse.click(ad.x + ad.w / 2, ad.y + ad.h / 2);
+}
+
+async function waitFor(page, re, seconds, whileWaiting) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const b = await find(page, re);
+    if (b) return b;
+    if (Date.now() > deadline) {
+      const r = await report(page);
+      fail(`no button matching ${re} within ${seconds} s; scene ${r && r.sceneName}, buttons:\n  ` +
+           (r ? r.buttons.map((x) => x.path).join("\n  ") : "(no page)"));
+    }
+    if (!String(re).includes("FullScreenAd")) await closeAds(page);
+    if (whileWaiting) await whileWaiting();
+    await sleep(200);
+  }
+}
+
+// A finger's tap at the button's centre, then the button must go (the screen moved on).
+async function tap(page, re, seconds = 20) {
+  step = `tap ${re}`;
+  const b = await waitFor(page, re, seconds);
+  await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+  const deadline = Date.now() + 10000;
+  while (await find(page, re)) {
+    if (Date.now() > deadline) fail(`the tap did not take: ${re} is still there after 10 s`);
+    await sleep(200);
+  }
+}
+
+// Saves a screenshot and checks the canvas holds a drawn picture, not one colour.
+async function shot(page, name) {
+  await page.screenshot({ path: join(out, `${name}.png`) });
+  const look = await page.evaluate(() => {
+    const c = document.getElementById("screen");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let sum = 0, sum2 = 0, n = 0;
+    for (let i = 0; i < d.length; i += 4 * 7) {
+      colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      const l = (d[i] + d[i + 1] + d[i + 2]) / 3;
+      sum += l;
+      sum2 += l * l;
+      ++n;
+    }
+    const mean = sum / n;
+    return { colours: colours.size, spread: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) };
+  });
+  if (look.colours < 32) fail(`screenshot ${name} looks blank: ${look.colours} colours`);
+  if (look.spread < 5) fail(`screenshot ${name} is nearly one colour (spread ${look.spread.toFixed(1)})`);
+  console.log(`web test: ${name}.png drawn (${look.colours} colours, spread ${look.spread.toFixed(1)})`);
+}
+
+async function firstFrame(page, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await page.evaluate(() => window.lanerush && window.lanerush.stats && window.lanerush.stats());
+    if (s && s.firstFrameMs >= 0) return s.firstFrameMs;
+    if (Date.now() > deadline) fail(`no frame drawn within ${seconds} s`);
+    await sleep(50);
+  }
+}
+
+async function main() {
+  await mkdir(out, { recursive: true });
+  await readFile(join(site, "lanerush.wasm")).catch(() => fail(`no browser build in ${site} (lanerush.wasm)`));
+  const server = await serve();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({
+    executablePath: browserPath,
+    headless: true,
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--mute-audio"],
+  });
+  const errors = [];
+  try {
+    // A phone held upright.
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+    });
+    const page = await context.newPage();
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("console", (m) => {
+      if (m.type() === "error") errors.push(m.text());
+    });
+
+    // The first-time tutorial is played elsewhere: start as a returning player, as the
+    // window test does.
+    step = "prepare the store";
+    await page.goto(`${origin}/prepare`);
+    await page.evaluate((k) => localStorage.setItem(k, JSON.stringify({ FirstTime: 2 })), STORE_ITEM);
+
+    step = "load the page";
+    const t0 = Date.now();
+    await page.goto(`${origin}/index.html`);
+    figures.firstFrameMs = Math.round(await firstFrame(page, 60));
+    figures.loadWallMs = Date.now() - t0;
+
+    step = "the menu shows";
+    await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40);
+    await shot(page, "menu");
+
+    step = "a mouse press holds the play button";
+    const play = await find(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/);
+    await page.mouse.move(play.x + play.w / 2, play.y + play.h / 2);
+    await page.mouse.down();
+    await sleep(300);
+    await page.mouse.up();
+    await tap(page, /^MainMenu\/Canvas\/ModesPanel\/CampaignButton$/);
+    await tap(page, /^MainMenu\/Canvas\/ModesPanel\/NextButton$/);
+    await shot(page, "levels");
+    await tap(page, /^MainMenu\/Canvas\/LevelsPanel\/StartButton$/);
+
+    step = "the run starts";
+    await waitFor(page, /\/pauseButton$/, 40, async () => {
+      const go = await find(page, /LevelStartMissionsPanel\/EnableCountDownButton$/);
+      if (go) await page.touchscreen.tap(go.x + go.w / 2, go.y + go.h / 2);
+    });
+    const right = await waitFor(page, /\/GameplayButtons\/RightButton$/, 30);
+    const left = await waitFor(page, /\/GameplayButtons\/LeftButton$/, 30);
+    await shot(page, "run");
+
+    step = "press the lane buttons";
+    const before = (await report(page)).prefs;
+    for (const b of [right, right, left, left, left, right]) {
+      await page.mouse.move(b.x + b.w / 2, b.y + b.h / 2);
+      await page.mouse.down();
+      await sleep(120);
+      await page.mouse.up();
+      await sleep(350);
+    }
+    step = "the arrow keys steer and Escape pauses";
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Escape");
+    await waitFor(page, /\/PausePanel\/ResumeButton$/, 10);
+    await shot(page, "paused");
+    await page.keyboard.press("Escape");
+    await waitFor(page, /\/pauseButton$/, 10);
+
+    step = "frame time during the run";
+    await page.evaluate(() => window.lanerush.resetStats());
+    await sleep(3000);
+    Object.assign(figures, await page.evaluate(() => window.lanerush.stats()));
+
+    step = "level 1 is cleared";
+    // The autopilot drives the rest of the run, as in the window test; the menus stay ours.
+    await page.evaluate(() => window.lanerush.autopilot(true));
+    await waitFor(page, /\/LevelClearPanel\//, 150);
+    await shot(page, "cleared");
+    await sleep(1500);  // past the store's half-second flush
+    const saved = (await report(page)).prefs;
+    const coins = saved.Coins ?? 0;
+    if (!(coins > (before.Coins ?? 0))) fail(`no coins earned: ${before.Coins ?? 0} before the run, ${coins} after`);
+
+    step = "reload keeps the coins";
+    await page.reload();
+    await firstFrame(page, 60);
+    await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40);
+    const again = (await report(page)).prefs;
+    if (again.Coins !== coins) fail(`after a reload the store holds ${again.Coins} coins, not ${coins}`);
+    await shot(page, "reloaded");
+    console.log(`web test: ${coins} coins saved and still there after a reload`);
+
+    if (errors.length) fail(`the page reported errors:\n  ${errors.join("\n  ")}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  figures.wasmBytes = (await readFile(join(site, "lanerush.wasm"))).length;
+  figures.jsBytes = (await readFile(join(site, "lanerush.js"))).length;
+  await writeFile(join(out, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`web test: figures ${JSON.stringify(figures)}`);
+  console.log("web test: campaign level 1 played in the browser and its coins kept over a reload");
+}
+
+main().catch((e) => {
+  console.error(e.message ?? e);
+  process.exit(1);
+});

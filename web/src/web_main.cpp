@@ -1,0 +1,211 @@
+// The page's side of the game: the same engine and scenes as the desktop window, ticked
+// by the page's requestAnimationFrame loop. Each frame hands the draw list to the page
+// as flat numbers, and the page hands back pointer, key and visibility events.
+#include "app/autopilot.h"
+#include "app/reflected_classes.h"
+#include "app/screen_buttons.h"
+#include "platform/audio/audio.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/render.h"
+#include "platform/render/screen.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/analytics.h"
+#include "platform/services/consent.h"
+#include "platform/services/crash_reporter.h"
+#include "platform/services/review.h"
+#include "platform/services/service_overlay.h"
+#include "platform/services/share_sheet.h"
+#include "platform/ui/key_input.h"
+#include "platform/ui/ui.h"
+#include "scenes/scenes.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace lr {
+namespace {
+
+// The store's keys in the browser's storage and the folder the game's own files use
+// (emscripten's in-memory file system).
+constexpr const char* kDataDir = "/lanerush";
+constexpr double kMaxFrameSeconds = 0.1;
+// One command as the page reads it: kind, r, g, b, a, p[8], thickness, fontSize, fill,
+// align, string index (-1: none).
+constexpr std::size_t kFloatsPerCmd = 18;
+
+// What lr_web_frame returns: where this frame's numbers and strings are.
+struct FrameOut {
+    std::uint32_t cmdCount = 0;
+    std::uint32_t cmdFloats = 0;     // pointer to cmdCount * kFloatsPerCmd floats
+    std::uint32_t stringCount = 0;
+    std::uint32_t stringOffsets = 0; // pointer to stringCount + 1 byte offsets
+    std::uint32_t stringBytes = 0;   // pointer to the UTF-8 bytes of every string
+};
+
+struct WebApp {
+    Engine* engine = nullptr;
+    DrawList dl;
+    std::vector<float> floats;
+    std::vector<std::uint32_t> offsets;
+    std::string bytes;
+    FrameOut out;
+    std::string report;
+};
+
+WebApp& app() {
+    static WebApp a;
+    return a;
+}
+
+void pack(WebApp& a) {
+    const auto& cmds = a.dl.cmds();
+    a.floats.resize(cmds.size() * kFloatsPerCmd);
+    a.offsets.clear();
+    a.bytes.clear();
+    float* f = a.floats.data();
+    for (const DrawCmd& c : cmds) {
+        f[0] = static_cast<float>(c.kind);
+        f[1] = c.color.r;
+        f[2] = c.color.g;
+        f[3] = c.color.b;
+        f[4] = c.color.a;
+        std::copy(c.p, c.p + 8, f + 5);
+        f[13] = c.thickness;
+        f[14] = c.fontSize;
+        f[15] = c.fill;
+        f[16] = static_cast<float>(c.align);
+        f[17] = -1;
+        if (c.kind == DrawKind::Text || c.kind == DrawKind::Image) {
+            f[17] = static_cast<float>(a.offsets.size());
+            a.offsets.push_back(static_cast<std::uint32_t>(a.bytes.size()));
+            a.bytes += a.dl.string(c.textIndex);
+        }
+        f += kFloatsPerCmd;
+    }
+    a.offsets.push_back(static_cast<std::uint32_t>(a.bytes.size()));
+    a.out.cmdCount = static_cast<std::uint32_t>(cmds.size());
+    a.out.cmdFloats = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(a.floats.data()));
+    a.out.stringCount = static_cast<std::uint32_t>(a.offsets.size() - 1);
+    a.out.stringOffsets = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(a.offsets.data()));
+    a.out.stringBytes = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(a.bytes.data()));
+}
+
+EM_JS(void, lrOpenUrl, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(void, lrCopyText, (const char* text), {
+    const t = UTF8ToString(text);
+    if (navigator.clipboard) navigator.clipboard.writeText(t).catch(function() {});
+});
+
+}  // namespace
+}  // namespace lr
+
+using namespace lr;
+
+extern "C" {
+
+/// Ticks the engine by dtSeconds of real time (clamped to 0.1 s) and builds the frame;
+/// returns a pointer to its FrameOut, valid until the next call.
+EMSCRIPTEN_KEEPALIVE std::uintptr_t lr_web_frame(double dtSeconds) {
+    WebApp& a = app();
+    if (!a.engine) return 0;
+    const double dt = std::isfinite(dtSeconds) ? std::clamp(dtSeconds, 0.0, kMaxFrameSeconds) : 0.0;
+    a.engine->tick(dt);
+    a.dl.clear();
+    buildDrawList(a.dl);
+    pack(a);
+    return reinterpret_cast<std::uintptr_t>(&a.out);
+}
+
+/// kind 0 down, 1 move, 2 up; x, y in reference units (the page undoes its letterbox).
+EMSCRIPTEN_KEEPALIVE void lr_web_pointer(int kind, float x, float y) {
+    if (!app().engine) return;
+    const Vec2 p{x, y};
+    if (kind == 0) UiInput::pointerDown(p);
+    else if (kind == 1) UiInput::pointerMove(p);
+    else UiInput::pointerUp(p);
+}
+
+/// key 0 Left, 1 Right, 2 Back.
+EMSCRIPTEN_KEEPALIVE void lr_web_key(int key, int down) {
+    if (!app().engine) return;
+    static constexpr Key kKeys[] = {Key::Left, Key::Right, Key::Back};
+    if (key < 0 || key > 2) {
+        Log::info("Web: key code {} is not one of 0 (left), 1 (right), 2 (back); ignored", key);
+        return;
+    }
+    KeyInput::deliver(kKeys[key], down != 0);
+}
+
+/// The page hidden (1) or shown again (0): the game pauses, and the store flushes.
+EMSCRIPTEN_KEEPALIVE void lr_web_pause(int paused) {
+    if (!app().engine) return;
+    if ((paused != 0) != Application::paused()) Application::notifyPause(paused != 0);
+    if (paused) Prefs::flush();
+}
+
+/// The canvas's size in device pixels, for the game's Screen.
+EMSCRIPTEN_KEEPALIVE void lr_web_set_screen(int width, int height) {
+    Screen::setSize(std::max(1, width), std::max(1, height));
+}
+
+/// For the page's test hook, as LR_WINDOW_AUTOPILOT in the window: the autopilot drives
+/// each run (1) or leaves it to the player (0); the menus stay the player's.
+EMSCRIPTEN_KEEPALIVE void lr_web_autopilot(int on) {
+    if (app().engine) app().engine->system<Autopilot>().setPlaying(on != 0);
+}
+
+/// For the page's test hook, like the window's report: one line each
+///   scene INDEX NAME / button X Y W H PATH (reference units) / pref KEY VALUE
+/// Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* lr_web_report() {
+    WebApp& a = app();
+    a.report.clear();
+    if (!a.engine) return a.report.c_str();
+    a.report += "scene " + std::to_string(a.engine->activeSceneIndex()) + ' ' + a.engine->activeSceneName() + '\n';
+    for (const ReachableButton& r : reachableButtons()) {
+        a.report += "button " + std::to_string(std::lround(r.rect.x)) + ' ' + std::to_string(std::lround(r.rect.y)) +
+                    ' ' + std::to_string(std::lround(r.rect.z)) + ' ' + std::to_string(std::lround(r.rect.w)) + ' ' +
+                    r.path + '\n';
+    }
+    for (const std::string& k : Prefs::keys()) {
+        const PrefType t = Prefs::typeOf(k);
+        if (t == PrefType::Int) a.report += "pref " + k + ' ' + std::to_string(Prefs::getInt(k)) + '\n';
+    }
+    return a.report.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    // Progress reaches the browser's storage within half a second of a change, not only
+    // when the page is hidden: a tab can be killed without notice.
+    setenv("LR_PREFS_FLUSH_MS", "500", 1);
+    if (!Prefs::open(kDataDir)) Log::info("Web: the browser's storage is not usable; progress lives in memory only");
+    CrashReporter::init(kDataDir);
+    registerReflectedClasses();
+    WebApp& a = app();
+    a.engine = new Engine;  // lives as long as the page
+    AnalyticsService::setDataDir(kDataDir);
+    // The player answers ads, consent forms and review dialogs, as in the window.
+    AdNetwork::setAutoClose(false);
+    ConsentService::setAutoAnswer(false);
+    ReviewService::setAutoComplete(false);
+    registerScenes(*a.engine);
+    a.engine->loadSceneImmediate(kSceneSplash);
+    AudioBackend::useMixer();
+    Application::setUrlOpener([](const std::string& url) { lrOpenUrl(url.c_str()); });
+    ShareSheet::setClipboardWriter([](const std::string& text) { lrCopyText(text.c_str()); });
+    ServiceOverlay::install();
+    installBackKey();
+    return 0;  // the page's frame loop takes over; the runtime stays alive
+}

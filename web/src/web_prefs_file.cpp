@@ -1,0 +1,203 @@
+// The saved progress store's disk side in the browser: the whole store as one JSON
+// object in localStorage under "lanerush:<path>". One setItem per commit, so a commit
+// lands whole or not at all, as a transaction does on the desktop.
+#include "platform/prefs/detail/prefs_file.h"
+
+#include "platform/core/log.h"
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+
+// The desktop's connection handle is opaque to the store; here it only marks "open".
+struct sqlite3 {
+    int unused = 0;
+};
+
+namespace lr::detail {
+namespace {
+
+sqlite3 g_open;
+int g_failOpens = 0;
+bool g_openFailure = false;
+// The class keeps only its handle; where each open one keeps its entries lives here.
+std::map<const PrefsFile*, std::string> g_paths;
+
+// Returns a malloc'd copy of the item (caller frees), or null when absent or storage is off.
+EM_JS(char*, lrStorageGet, (const char* key), {
+    try {
+        const v = window.localStorage.getItem(UTF8ToString(key));
+        if (v === null) return 0;
+        const n = lengthBytesUTF8(v) + 1;
+        const p = _malloc(n);
+        stringToUTF8(v, p, n);
+        return p;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// 1 on success, 0 when the browser refuses (storage off, quota full).
+EM_JS(int, lrStorageSet, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, lrStorageUsable, (), {
+    try {
+        const k = "lanerush:probe";
+        window.localStorage.setItem(k, "1");
+        window.localStorage.removeItem(k);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+std::string itemKey(const std::string& path) { return "lanerush:" + path; }
+
+}  // namespace
+
+PrefsFile::~PrefsFile() { close(); }
+
+PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string& reason) {
+    close();
+    if (g_openFailure || g_failOpens != 0) {
+        if (g_failOpens > 0) --g_failOpens;
+        reason = "open failure injected by a test";
+        return PrefsOutcome::Failed;
+    }
+    if (!lrStorageUsable()) {
+        reason = "the browser's localStorage is not available";
+        return PrefsOutcome::Failed;
+    }
+    out.clear();
+    if (char* raw = lrStorageGet(itemKey(path).c_str())) {
+        const auto doc = nlohmann::json::parse(raw, nullptr, false);
+        std::free(raw);
+        if (doc.is_discarded() || !doc.is_object()) {
+            reason = "the stored item is not a JSON object";
+            return PrefsOutcome::Damaged;
+        }
+        for (const auto& [key, value] : doc.items()) {
+            if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
+                out.emplace(key, PrefsValue(value.get<int>()));
+            } else if (value.is_string()) {
+                out.emplace(key, PrefsValue(value.get<std::string>()));
+            } else {
+                Log::info("Prefs: stored entry '{}' holds {}, neither a 32-bit integer nor a string; dropped", key,
+                          value.dump());
+            }
+        }
+    }
+    g_paths[this] = path;
+    db_ = &g_open;
+    return PrefsOutcome::Ok;
+}
+
+PrefsOutcome PrefsFile::write(const PrefsMap& values, const PrefsKeySet& /*keys*/, std::string& reason) {
+    if (!db_) {
+        reason = "the store is not open";
+        return PrefsOutcome::Failed;
+    }
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+        if (const int* i = std::get_if<int>(&value)) doc[key] = *i;
+        else doc[key] = std::get<std::string>(value);
+    }
+    const std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!lrStorageSet(itemKey(g_paths[this]).c_str(), text.c_str())) {
+        reason = "localStorage refused the write (storage off or full)";
+        return PrefsOutcome::Failed;
+    }
+    return PrefsOutcome::Ok;
+}
+
+void PrefsFile::close() {
+    db_ = nullptr;
+    g_paths.erase(this);
+}
+
+bool ensurePrivateDir(const std::string& dir, std::string& reason) {
+    // Only the game's other files (crash reports, analytics) live here, in memory.
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool fileExists(const std::string& path) {
+    char* raw = lrStorageGet(itemKey(path).c_str());
+    std::free(raw);
+    return raw != nullptr;
+}
+
+std::string setAside(const std::string& path, std::string& reason) {
+    char* raw = lrStorageGet(itemKey(path).c_str());
+    if (!raw) {
+        reason = "nothing stored";
+        return {};
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".damaged-" + std::to_string(n);
+        char* taken = lrStorageGet(itemKey(aside).c_str());
+        if (taken) {
+            std::free(taken);
+            continue;
+        }
+        const bool moved = lrStorageSet(itemKey(aside).c_str(), raw) && lrStorageSet(itemKey(path).c_str(), "{}");
+        std::free(raw);
+        if (!moved) {
+            reason = "localStorage refused the write";
+            return {};
+        }
+        return aside;
+    }
+    std::free(raw);
+    reason = "too many damaged copies kept";
+    return {};
+}
+
+// The same digest as the desktop store's, so a store digests alike on either.
+std::uint64_t digestOf(const PrefsMap& values) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const auto& [key, value] : values) {
+        const std::uint64_t keyLen = key.size();
+        mix(&keyLen, sizeof keyLen);
+        mix(key.data(), key.size());
+        if (const int* i = std::get_if<int>(&value)) {
+            mix("i", 1);
+            mix(i, sizeof *i);
+        } else {
+            const auto& text = std::get<std::string>(value);
+            const std::uint64_t len = text.size();
+            mix("s", 1);
+            mix(&len, sizeof len);
+            mix(text.data(), text.size());
+        }
+    }
+    return h;
+}
+
+bool walLooksDamaged(const std::string&, std::string&) { return false; }
+void setVfsForTests(std::string) {}
+void failNextOpensForTests(int n) { g_failOpens = n; }
+void setOpenFailureForTests(bool on) { g_openFailure = on; }
+
+}  // namespace lr::detail
