@@ -104,23 +104,33 @@ void Engine::mergeAdded() {
     }
 }
 
+// The frame's walks ask this of every component several times a step; Component's own
+// isActiveAndEnabled() lives in another file and is not inlined, which the headless
+// autopilot measured at a tenth of its time. The same test, read in place (a lambda in a
+// member, so it has the engine's access).
 template <class F>
 void Engine::forEachLive(F&& f) {
     mergeAdded();
+    const auto live = [](const Component* x) {
+        return x->enabled_ && x->owner_->activeInHierarchy_ && !x->owner_->constructing_;
+    };
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c || c->destroyPending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->destroyPending_ || !c->started_ || !live(c)) continue;
         f(c);
     }
 }
 
 void Engine::runStarts() {
+    const auto live = [](const Component* x) {
+        return x->enabled_ && x->owner_->activeInHierarchy_ && !x->owner_->constructing_;
+    };
     for (int pass = 0; startsPending_ && pass < 8; ++pass) {
         startsPending_ = false;
         mergeAdded();
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
-            if (!c || c->started_ || !c->awoken_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+            if (!c || c->started_ || !c->awoken_ || c->destroyPending_ || !live(c)) continue;
             c->started_ = true;
             c->start();
         }

@@ -27,7 +27,7 @@ struct TRS {
 };
 
 TRS worldTRS(const Transform* t) {
-    std::array<const Transform*, 64> chain{};
+    std::array<const Transform*, 64> chain;  // only [0, n) is read: no need to clear it per call
     std::size_t n = 0;
     for (; t && n < chain.size(); t = t->parent()) chain[n++] = t;
     TRS w;

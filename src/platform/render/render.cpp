@@ -492,11 +492,16 @@ void emitPolygon(std::vector<DrawItem>& out, const DrawItem& base, const Vec2* p
 void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& vis, std::uint32_t order) {
     const Transform& t = vis.transform();
     const Vec3 h = vis.size * 0.5f;
-    // An affine basis from four points: one walk of the parents per axis, not per vertex.
-    const Vec3 o = t.transformPoint(Vec3(0));
-    const Vec3 ex = t.transformPoint(Vec3(h.x, 0, 0)) - o;
-    const Vec3 ey = t.transformPoint(Vec3(0, h.y, 0)) - o;
-    const Vec3 ez = t.transformPoint(Vec3(0, 0, h.z)) - o;
+    // An affine basis from four points. The pose is read once (three walks of the parents,
+    // not one per point) and each point is mapped exactly as transformPoint maps it.
+    const Vec3 wPos = t.position();
+    const Quat wRot = t.rotation();
+    const Vec3 wScale = t.lossyScale();
+    const auto toWorld = [&](const Vec3& l) { return wPos + wRot * (wScale * l); };
+    const Vec3 o = toWorld(Vec3(0));
+    const Vec3 ex = toWorld(Vec3(h.x, 0, 0)) - o;
+    const Vec3 ey = toWorld(Vec3(0, h.y, 0)) - o;
+    const Vec3 ez = toWorld(Vec3(0, 0, h.z)) - o;
     const float radius = glm::length(ex) + glm::length(ey) + glm::length(ez);
     const Vec3 oView = toView(view, o);
     if (oView.z > view.cam->farClipPlane() || oView.z + radius <= view.nearZ) return;
@@ -516,7 +521,7 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
         viewPts[i] = toView(view, world[i]);
     }
     // One-sided shapes have no height to be inside of: "inside" is below them.
-    const Vec3 inside = s.oneSided ? o - (t.transformPoint(Vec3(0, 1, 0)) - o)
+    const Vec3 inside = s.oneSided ? o - (toWorld(Vec3(0, 1, 0)) - o)
                                    : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
     const bool ground = s.oneSided && o.y <= 0.3f;
 
