@@ -1,8 +1,14 @@
 // Drives the saved progress store (in memory) with operations decoded from the input
-// and checks every read against a plain model of what was written.
+// and checks every read against a plain model of what was written. An input starting
+// with 'F' is a damaged store instead: the rest becomes the file and its journal, and
+// opening must never crash and must leave a store that saves and reads back.
+#include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -44,10 +50,51 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+void writeFile(const std::string& path, const std::uint8_t* p, std::size_t n) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    check(f != nullptr);
+    if (n) check(std::fwrite(p, 1, n, f) == n);
+    std::fclose(f);
+}
+
+// The first two bytes after the 'F' split the rest between the file and its journal.
+void damagedFile(const std::uint8_t* data, std::size_t size) {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/lr-prefs-fuzz-XXXXXX";
+        check(::mkdtemp(tmpl) != nullptr);
+        return std::string(tmpl);
+    }();
+    const std::string file = dir + "/prefs.sqlite";
+    std::size_t split = size >= 2 ? (std::size_t{data[0]} << 8 | data[1]) * 16 : 0;
+    const std::uint8_t* rest = data + (size >= 2 ? 2 : size);
+    const std::size_t n = size >= 2 ? size - 2 : 0;
+    if (split > n) split = n;
+    for (const char* junk : {"", "-wal", "-shm", ".damaged-1", ".damaged-1-wal"}) std::remove((file + junk).c_str());
+    writeFile(file, rest, split);
+    if (split < n) writeFile(file + "-wal", rest + split, n - split);
+
+    lr::Log::setEnabled(false);
+    lr::Prefs::open(dir);
+    lr::Prefs::keys();
+    lr::Prefs::setInt("Coins", 77);
+    lr::Prefs::setString("Name", "after damage");
+    lr::Prefs::close();
+    lr::Prefs::resetForTests();
+    if (lr::Prefs::open(dir) && lr::Prefs::isBackedByDisk()) {
+        check(lr::Prefs::getInt("Coins") == 77);
+        check(lr::Prefs::getString("Name") == "after damage");
+    }
+    lr::Prefs::resetForTests();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     lr::Prefs::resetForTests();
+    if (size > 0 && data[0] == 'F') {
+        damagedFile(data + 1, size - 1);
+        return 0;
+    }
     std::map<std::string, std::variant<int, std::string>> model;
     Reader in{data, size};
     while (in.n > 0) {

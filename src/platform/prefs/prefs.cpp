@@ -1,12 +1,17 @@
 #include "platform/prefs/prefs.h"
 
 #include "platform/core/application.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/detail/prefs_file.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 namespace lr {
@@ -21,6 +26,12 @@ struct Store {
     std::string path;
     bool open = false;
     bool hookRegistered = false;
+    bool failing = false;  // the last flush failed and said so; repeats stay quiet
+    // Durability knobs from the environment (see prefs.h).
+    int ackFd = -1;
+    int flushIntervalMs = 0;
+    std::uint64_t commits = 0;
+    std::chrono::steady_clock::time_point lastCommit{};
 };
 
 Store& store() {
@@ -28,8 +39,48 @@ Store& store() {
     return s;
 }
 
+// Flushes at the end of a frame once the interval since the last commit has passed, so
+// the changes of one frame (coins and what they paid for) always commit together.
+class IntervalFlush : public EngineSystem {
+public:
+    int order() const override { return 1000; }
+    void endFrame() override {
+        auto& s = store();
+        if (s.flushIntervalMs <= 0 || s.pending.empty()) return;
+        if (std::chrono::steady_clock::now() - s.lastCommit >= std::chrono::milliseconds(s.flushIntervalMs))
+            Prefs::flush();
+    }
+};
+
 void markPending(Store& s, std::string_view key) {
     if (s.pending.find(key) == s.pending.end()) s.pending.emplace(key);
+    if (s.flushIntervalMs > 0 && Engine::exists()) Engine::current().system<IntervalFlush>();
+}
+
+// A whole line in one write, so a reader never sees half of one unless we die inside it.
+void report(const Store& s, std::string_view line) {
+    if (s.ackFd < 0) return;
+    std::string out(line);
+    out += '\n';
+    for (std::size_t done = 0; done < out.size();) {
+        const ssize_t n = ::write(s.ackFd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the reader went away; saving goes on regardless
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+int envInt(const char* name, int lo, int hi) {
+    const char* v = std::getenv(name);
+    if (!v || !v[0]) return lo - 1;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v, &end, 10);
+    if (errno != 0 || *end != '\0' || n < lo || n > hi) {
+        Log::info("Prefs: {}='{}' is not a number from {} to {}; ignored", name, v, lo, hi);
+        return lo - 1;
+    }
+    return static_cast<int>(n);
 }
 
 template <class T>
@@ -89,6 +140,9 @@ bool Prefs::open(const std::string& dataDir) {
     auto& s = store();
     if (s.open) close();
     s.open = true;
+    s.failing = false;
+    s.ackFd = envInt("LR_PREFS_ACK_FD", 0, 1 << 20);
+    s.flushIntervalMs = std::max(0, envInt("LR_PREFS_FLUSH_MS", 1, 3'600'000));
     if (!s.hookRegistered) {
         s.hookRegistered = true;
         Application::addFlushHook([] { Prefs::flush(); });
@@ -177,6 +231,9 @@ void Prefs::flush() {
     auto& s = store();
     if (!s.file.isOpen() || s.pending.empty()) return;
     std::string reason;
+    const std::uint64_t seq = s.commits + 1;
+    const std::uint64_t digest = s.ackFd >= 0 ? detail::digestOf(s.values) : 0;
+    if (s.ackFd >= 0) report(s, fmt::format("begin {} {:016x}", seq, digest));
     PrefsOutcome out = s.file.write(s.values, s.pending, reason);
     if (out == PrefsOutcome::Damaged) {
         Log::info("Prefs: store file '{}' turned out damaged while saving ({})", s.path, reason);
@@ -191,12 +248,23 @@ void Prefs::flush() {
         out = s.file.write(s.values, s.pending, reason);
     }
     if (out == PrefsOutcome::Ok) {
+        if (s.failing) Log::info("Prefs: saving to '{}' works again; {} changes saved", s.path, s.pending.size());
+        s.failing = false;
         s.pending.clear();
+        s.commits = seq;
+        s.lastCommit = std::chrono::steady_clock::now();
+        if (s.ackFd >= 0) report(s, fmt::format("done {} {:016x}", seq, digest));
         return;
     }
-    Log::info("Prefs: saving {} changes to '{}' failed ({}); the values stay in memory and the next flush retries",
-              s.pending.size(), s.path, reason);
+    // A full disk fails every flush of a session alike; once in the log says it.
+    if (!s.failing)
+        Log::info("Prefs: saving {} changes to '{}' failed ({}); the values stay in memory and every later flush "
+                  "retries",
+                  s.pending.size(), s.path, reason);
+    s.failing = true;
 }
+
+std::uint64_t Prefs::digest() { return detail::digestOf(store().values); }
 
 int Prefs::pendingChanges() { return static_cast<int>(store().pending.size()); }
 
@@ -221,7 +289,12 @@ void Prefs::resetForTests() {
     s.pending.clear();
     s.path.clear();
     s.open = false;
+    s.failing = false;
+    s.ackFd = -1;
+    s.flushIntervalMs = 0;
+    s.commits = 0;
     detail::setOpenFailureForTests(false);
+    detail::setVfsForTests({});
 }
 
 }  // namespace lr

@@ -6,6 +6,14 @@
 //
 // Until open() is called the store lives purely in memory, so tests of other modules
 // need no file. Main thread only, like the rest of the game.
+//
+// Two knobs from the environment, read at each open(), serve the crash soak and tools:
+//   LR_PREFS_FLUSH_MS=N  pending writes are also flushed at the end of any frame at least
+//                        N ms after the last commit (frame ends keep one frame's changes whole);
+//   LR_PREFS_ACK_FD=N    each flush writes "begin <seq> <digest>" to file descriptor N before
+//                        committing and "done <seq> <digest>" once the commit is durable
+//                        (seq counts commits from 1 per process, digest is digest() in hex).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +59,8 @@ public:
     static void flush();
     /// Number of writes and deletions not yet committed to disk.
     static int pendingChanges();
+    /// A digest of every entry in memory; equal digests mean equal contents.
+    static std::uint64_t digest();
 
     /// For the automation driver.
     static PrefType typeOf(std::string_view key);

@@ -17,6 +17,7 @@ namespace lr::detail {
 namespace {
 
 int gFailOpens = 0;  // < 0: every open fails
+std::string gVfs;    // empty: SQLite's default
 
 // A few hundred milliseconds covers a tool reading the file at the same moment;
 // longer would stall a frame at pause for nothing.
@@ -34,7 +35,8 @@ PrefsOutcome classify(int rc) {
 }
 
 std::string describe(sqlite3* db, int rc) {
-    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // Finalizing a statement clears the connection's message; the code then tells it alone.
+    const char* msg = db && sqlite3_extended_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return fmt::format("{} (code {})", msg ? msg : "?", rc);
 }
 
@@ -102,8 +104,15 @@ PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string
         return PrefsOutcome::Failed;
     }
     if (!createPrivateFile(path, reason)) return PrefsOutcome::Failed;
+    // SQLite replays whatever prefix of the journal checks out and drops the rest without
+    // a word; damage in the middle would silently undo saved progress.
+    if (std::string why; walLooksDamaged(path + "-wal", why)) {
+        reason = fmt::format("journal '{}-wal': {}", path, why);
+        return PrefsOutcome::Damaged;
+    }
 
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             gVfs.empty() ? nullptr : gVfs.c_str());
     auto fail = [&](const char* step) {
         reason = fmt::format("{}: {}", step, describe(db_, rc));
         close();
@@ -129,6 +138,12 @@ PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string
             }
         }
         if (rc != SQLITE_DONE) return fail("check");
+    }
+    // A header claiming a newer file format opens read-only: every later save would fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "it opens read-only (its header claims a newer file format)";
+        close();
+        return PrefsOutcome::Failed;
     }
     rc = exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return fail("create table");
@@ -252,6 +267,111 @@ std::string setAside(const std::string& path, std::string& reason) {
     std::remove((path + "-shm").c_str());
     return target;
 }
+
+std::uint64_t digestOf(const PrefsMap& values) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const auto& [key, value] : values) {
+        const std::uint64_t keyLen = key.size();
+        mix(&keyLen, sizeof keyLen);
+        mix(key.data(), key.size());
+        if (const int* i = std::get_if<int>(&value)) {
+            mix("i", 1);
+            mix(i, sizeof *i);
+        } else {
+            const auto& text = std::get<std::string>(value);
+            const std::uint64_t len = text.size();
+            mix("s", 1);
+            mix(&len, sizeof len);
+            mix(text.data(), text.size());
+        }
+    }
+    return h;
+}
+
+namespace {
+
+std::uint32_t be32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The journal's running checksum over 8-byte steps; `bigEndian` follows the header's magic.
+void walChecksum(const unsigned char* p, std::size_t n, bool bigEndian, std::uint32_t& s1, std::uint32_t& s2) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::uint32_t a, b;
+        if (bigEndian) {
+            a = be32(p + i);
+            b = be32(p + i + 4);
+        } else {
+            std::memcpy(&a, p + i, 4);
+            std::memcpy(&b, p + i + 4, 4);
+        }
+        s1 += a + s2;
+        s2 += b + s1;
+    }
+}
+
+}  // namespace
+
+bool walLooksDamaged(const std::string& walPath, std::string& reason) {
+    std::FILE* f = std::fopen(walPath.c_str(), "rb");
+    if (!f) return false;
+    std::string bytes;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+    constexpr std::size_t kHeader = 32, kFrameHeader = 24;
+    if (bytes.size() < kHeader) return false;  // never got a whole header: nothing was committed
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::uint32_t magic = be32(p);
+    const std::uint32_t pageSize = be32(p + 8);
+    const bool bigEndian = magic == 0x377f0683u;
+    const bool sizeOk = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+    std::uint32_t s1 = 0, s2 = 0;
+    walChecksum(p, 24, bigEndian, s1, s2);
+    const bool headerOk = (magic == 0x377f0682u || bigEndian) && be32(p + 4) == 3007000u && sizeOk &&
+                          s1 == be32(p + 24) && s2 == be32(p + 28);
+    if (!headerOk) {
+        // SQLite syncs a fresh header before writing any frame behind it.
+        const std::size_t frame = kFrameHeader + (sizeOk ? pageSize : 512);
+        if (bytes.size() < kHeader + frame) return false;
+        reason = "the header is broken but frames follow it";
+        return true;
+    }
+    const std::size_t frameSize = kFrameHeader + pageSize;
+    const std::uint32_t salt1 = be32(p + 16), salt2 = be32(p + 20);
+    long broken = -1;       // first frame that does not check out
+    bool commitAfter = false;  // a commit frame of this journal after the break
+    std::uint32_t c1 = s1, c2 = s2;
+    long index = 0;
+    for (std::size_t at = kHeader; at + frameSize <= bytes.size(); at += frameSize, ++index) {
+        const unsigned char* fr = p + at;
+        const bool ours = be32(fr + 8) == salt1 && be32(fr + 12) == salt2;
+        std::uint32_t t1 = c1, t2 = c2;
+        walChecksum(fr, 8, bigEndian, t1, t2);
+        walChecksum(fr + kFrameHeader, pageSize, bigEndian, t1, t2);
+        const bool ok = ours && t1 == be32(fr + 16) && t2 == be32(fr + 20);
+        // Each frame stores the running sum, so frames after a break can be checked from their predecessor.
+        c1 = be32(fr + 16);
+        c2 = be32(fr + 20);
+        if (broken < 0) {
+            if (!ok) broken = index;
+            continue;
+        }
+        if (!ours) continue;
+        if (commitAfter) {
+            reason = fmt::format("frame {} is broken but later transactions were written whole", broken + 1);
+            return true;
+        }
+        if (be32(fr + 4) != 0) commitAfter = true;
+    }
+    return false;
+}
+
+void setVfsForTests(std::string name) { gVfs = std::move(name); }
 
 void failNextOpensForTests(int n) { gFailOpens = n; }
 void setOpenFailureForTests(bool on) { gFailOpens = on ? -1 : 0; }

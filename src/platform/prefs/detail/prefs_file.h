@@ -2,6 +2,7 @@
 // The disk side of the saved progress store: one SQLite file in WAL mode with
 // synchronous=FULL, so a committed transaction survives the process being killed.
 // Only prefs_file.cpp sees SQLite; this header names the connection opaquely.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -53,6 +54,20 @@ bool fileExists(const std::string& path);
 /// Renames path (and its -wal) to "<path>.damaged-<n>" with the first free n, drops its
 /// -shm. Returns the new name, or "" with reason.
 std::string setAside(const std::string& path, std::string& reason);
+
+/// A 64-bit FNV-1a digest of every entry (key, type, value) in key order: two stores
+/// hold the same entries exactly when their digests agree (to the odds of a collision).
+std::uint64_t digestOf(const PrefsMap& values);
+
+/// Looks through a write-ahead journal for damage SQLite would silently skip: a broken
+/// header in front of whole frames, or a broken frame with a later transaction fully
+/// written behind it (with synchronous=FULL that later one is only written once the
+/// broken one was on disk, so the break is not a torn tail). A missing file is fine.
+bool walLooksDamaged(const std::string& walPath, std::string& reason);
+
+/// Test seam: the SQLite VFS (by registered name) the store file is opened through;
+/// empty for the default one.
+void setVfsForTests(std::string name);
 
 /// Test seam: the next n opens of a store file fail as if SQLite could not open it
 /// (n < 0: every open). Tests run as root, so file modes cannot make an open fail.
