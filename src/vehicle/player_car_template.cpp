@@ -11,6 +11,7 @@
 #include "vehicle/player_car.h"
 #include "vehicle/vehicle_manager.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -165,38 +166,163 @@ void buildCarBodies(Object& car, PlayerCar& pc, VehicleManager& vm) {
     vm.PlayerCarScript = &pc;
 }
 
+// Parts of an upright body (one turned back by 90 degrees about x, so y is up and z
+// ahead as in the world, and Column stands upright: a saucer round from above).
+Vec3 uprightAt(float right, float up, float ahead) { return Vec3(right, up, ahead) / kCarScale; }
+
+Visual& glow(Visual& v) {
+    v.emissive = true;
+    return v;
+}
+
+// A white airliner: round fuselage and nose, glass cockpit, swept-looking wings with
+// engines beneath and navigation lights at the tips, a tail fin and stabilisers.
+void buildPlane(Object& plane, const std::shared_ptr<Material>& m) {
+    const Rgba white{0.94f, 0.95f, 0.97f, 1};
+    const Rgba grey{0.66f, 0.70f, 0.76f, 1};
+    const Rgba livery{0.10f, 0.35f, 0.80f, 1};
+    addShape(part("Nose", plane, metres(0, 3.35f, -0.05f)), VisualShape::Column, white, boxSize(1.0f, 0.7f, 1.0f), m);
+    addShape(part("NoseTip", plane, metres(0, 3.8f, -0.1f)), VisualShape::Column, grey, boxSize(0.55f, 0.3f, 0.55f), m);
+    addBox(part("Cockpit", plane, metres(0, 2.75f, 0.5f)), kGlass, boxSize(0.9f, 0.7f, 0.3f), m);
+    addBox(part("Livery", plane, metres(0, -0.2f, 0.05f)), livery, boxSize(1.32f, 5.2f, 0.16f), m);
+    Object& wings = part("Wings", plane, metres(0, 0.4f, -0.15f));
+    addBox(wings, grey, boxSize(9, 1.8f, 0.22f), m);
+    addBox(part("WingRoot", wings, metres(0, -0.9f, 0)), grey, boxSize(4.2f, 0.9f, 0.2f), m);
+    for (float side : {-1.f, 1.f}) {
+        addShape(part("Engine", wings, metres(side * 2.1f, 0.35f, -0.45f)), VisualShape::Column, shadeOf(grey, 0.8f),
+                 boxSize(0.7f, 1.7f, 0.7f), m);
+        addShape(part("Intake", wings, metres(side * 2.1f, 1.22f, -0.45f)), VisualShape::Column, {0.12f, 0.12f, 0.14f, 1},
+                 boxSize(0.55f, 0.06f, 0.55f), m);
+        // Red on the left, green on the right, as every aircraft shows them.
+        glow(addBox(part("NavLight", wings, metres(side * 4.55f, 0, 0.05f)),
+                    side < 0 ? Rgba{1, 0.15f, 0.1f, 1} : Rgba{0.2f, 1, 0.35f, 1}, boxSize(0.2f, 0.5f, 0.26f), m));
+    }
+    Object& tail = part("Tail", plane, metres(0, -2.75f, 0.25f));
+    addBox(tail, grey, boxSize(3.4f, 0.9f, 0.16f), m);
+    addBox(part("Fin", tail, metres(0, -0.1f, 0.75f)), white, boxSize(0.16f, 1.0f, 1.4f), m);
+    addBox(part("FinTop", tail, metres(0, -0.1f, 1.35f)), livery, boxSize(0.18f, 1.0f, 0.3f), m);
+    glow(addBox(part("Beacon", plane, metres(0, 0.4f, 0.68f)), {1, 0.2f, 0.15f, 1}, boxSize(0.2f, 0.2f, 0.1f), m));
+}
+
+// A flying saucer: a round rim with running lights, a raised deck and a glass dome with
+// a glowing crown; all of it upright so the rounds are round from above.
+void buildSaucer(Object& ufo, const std::shared_ptr<Material>& m) {
+    const Rgba metal{0.62f, 0.64f, 0.72f, 1};
+    addShape(part("Hull", ufo, uprightAt(0, -0.45f, 0)), VisualShape::Column, shadeOf(metal, 0.7f),
+             boxSize(4.2f, 0.45f, 4.2f), m);
+    glow(addShape(part("Underglow", ufo, uprightAt(0, -0.72f, 0)), VisualShape::Column, {0.35f, 1, 0.7f, 0.9f},
+                  boxSize(2.2f, 0.1f, 2.2f), m));
+    addShape(part("Deck", ufo, uprightAt(0, 0.42f, 0)), VisualShape::Column, shadeOf(metal, 1.1f),
+             boxSize(3.4f, 0.36f, 3.4f), m);
+    Object& dome = part("Dome", ufo, uprightAt(0, 0.95f, 0));
+    addShape(dome, VisualShape::Column, {0.55f, 0.95f, 0.92f, 0.75f}, boxSize(2.1f, 0.8f, 2.1f), m);
+    addShape(part("DomeTop", dome, uprightAt(0, 0.55f, 0)), VisualShape::Column, {0.7f, 1, 0.97f, 0.8f},
+             boxSize(1.2f, 0.3f, 1.2f), m);
+    glow(addShape(part("Crown", dome, uprightAt(0, 0.78f, 0)), VisualShape::Column, {1, 0.3f, 0.9f, 1},
+                  boxSize(0.3f, 0.2f, 0.3f), m));
+    constexpr int kLights = 10;
+    for (int i = 0; i < kLights; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kLights;
+        glow(addBox(part("RimLight", ufo, uprightAt(2.75f * std::sin(a), 0.05f, 2.75f * std::cos(a))),
+                    i % 2 ? Rgba{1, 0.9f, 0.2f, 1} : Rgba{0.3f, 1, 0.5f, 1}, boxSize(0.32f, 0.22f, 0.32f), m));
+    }
+}
+
+// A fire engine: a tall cab with a windscreen and a blue light bar, a long red body with
+// locker doors and a white band, a ladder of rails and rungs on top, chrome at both ends.
+void buildFireTruck(Object& truck, const std::shared_ptr<Material>& m) {
+    const Rgba red{0.86f, 0.08f, 0.05f, 1};
+    const Rgba chrome{0.78f, 0.80f, 0.84f, 1};
+    const Rgba dark{0.10f, 0.10f, 0.11f, 1};
+    // The body (the root's visual) spans ahead -3.5 .. 1.2 m; the cab stands ahead of it.
+    Object& cab = part("Cab", truck, metres(0, 2.4f, 0.15f));
+    addBox(cab, red, boxSize(2.5f, 2.2f, 2.2f), m);
+    addBox(part("Windscreen", cab, metres(0, 1.11f, 0.45f)), kGlass, boxSize(2.1f, 0.04f, 0.8f), m);
+    addBox(part("CabRoof", cab, metres(0, 0, 1.11f)), shadeOf(red, 1.1f), boxSize(2.3f, 2.0f, 0.03f), m);
+    Object& bar = part("LightBar", cab, metres(0, 0.3f, 1.22f));
+    addBox(bar, dark, boxSize(1.9f, 0.35f, 0.16f), m);
+    for (float side : {-1.f, 1.f})
+        glow(addBox(part("Beacon", bar, metres(side * 0.6f, 0, 0.1f)), {0.2f, 0.45f, 1, 1}, boxSize(0.6f, 0.3f, 0.14f), m));
+    addBox(part("Bumper", cab, metres(0, 1.15f, -0.85f)), chrome, boxSize(2.6f, 0.2f, 0.35f), m);
+    for (float side : {-1.f, 1.f})
+        glow(addBox(part("HeadLamp", cab, metres(side * 0.85f, 1.12f, -0.45f)), kHeadLamp, boxSize(0.4f, 0.06f, 0.25f), m));
+    for (float side : {-1.f, 1.f}) {
+        addBox(part("Band", truck, metres(side * 1.26f, 0, -0.3f)), {0.95f, 0.95f, 0.9f, 1}, boxSize(0.03f, 4.6f, 0.18f), m);
+        for (int d = 0; d < 3; ++d)
+            addBox(part("Locker", truck, metres(side * 1.26f, -1.6f + 1.3f * static_cast<float>(d), 0.3f)),
+                   shadeOf(red, 0.7f), boxSize(0.03f, 1.1f, 0.7f), m);
+        glow(addBox(part("TailLight", truck, metres(side * 0.95f, -2.37f, -0.5f)), kTailLight, boxSize(0.4f, 0.06f, 0.3f), m));
+    }
+    addBox(part("Top", truck, metres(0, 0, 0.96f)), shadeOf(red, 1.1f), boxSize(2.4f, 4.6f, 0.03f), m);
+    // The ladder: two rails and rungs on the body, behind the light bar.
+    Object& ladder = part("Ladder", truck, metres(0, -0.1f, 1.2f));
+    for (float side : {-1.f, 1.f})
+        addBox(part("Rail", ladder, metres(side * 0.4f, 0, 0)), chrome, boxSize(0.1f, 4.4f, 0.14f), m);
+    for (int r = 0; r < 9; ++r)
+        addBox(part("Rung", ladder, metres(0, -2 + 0.5f * static_cast<float>(r), 0)), chrome,
+               boxSize(0.8f, 0.07f, 0.08f), m);
+    for (float ahead : {-1.5f, 1.6f})
+        for (float side : {-1.f, 1.f})
+            addShape(part("Wheel", truck, metres(side * 1.1f, ahead, -0.6f)), VisualShape::Cylinder, dark,
+                     boxSize(0.4f, 0.95f, 0.95f), m);
+}
+
+// Curled horns over a steel bull bar, on the front of the car, which stays visible.
+void buildRam(Object& ram, const std::shared_ptr<Material>& m) {
+    const Rgba horn{0.93f, 0.88f, 0.72f, 1};
+    const Rgba steel{0.55f, 0.57f, 0.60f, 1};
+    addBox(part("Skull", ram, metres(0, -0.15f, 0.45f)), {0.42f, 0.28f, 0.16f, 1}, boxSize(1.3f, 0.8f, 0.5f), m);
+    for (float side : {-1.f, 1.f}) {
+        glow(addBox(part("Eye", ram, metres(side * 0.35f, 0.27f, 0.5f)), {1, 0.15f, 0.05f, 1},
+                    boxSize(0.22f, 0.04f, 0.14f), m));
+        addBox(part("Guard", ram, metres(side * 0.6f, 0.15f, -0.1f)), steel, boxSize(0.14f, 0.2f, 0.75f), m);
+        // Each horn: segments that sweep out, back and round, thinning to a point.
+        constexpr int kSegments = 7;
+        for (int i = 0; i < kSegments; ++i) {
+            const float t = static_cast<float>(i) / (kSegments - 1);
+            const float a = t * 4.4f;  // radians around the curl
+            const float radius = 0.62f - 0.22f * t;
+            const float thick = 0.5f - 0.3f * t;
+            Object& seg = part(side < 0 ? "HornLeft" : "HornRight", ram,
+                               metres(side * (0.75f + radius * std::sin(a)), 0.1f - radius + radius * std::cos(a),
+                                      0.55f + 0.35f * t));
+            seg.transform.setLocalEulerAngles({0, 0, -side * a * 57.29578f});
+            addBox(seg, shadeOf(horn, 1 - 0.25f * t), boxSize(thick, 0.45f, thick), m);
+        }
+    }
+}
+
 void buildTransformations(Object& car, PlayerCar& pc) {
     pc.PlaneMaterial = dissolveMaterial("PlaneDissolve", 1);
     pc.UFOMaterial = dissolveMaterial("UFODissolve", 1);
     pc.FireTruckMaterial = dissolveMaterial("FireTruckDissolve", 1);
     pc.RamHornsMaterial = dissolveMaterial("RamHornsDissolve", 1);
 
-    Object& plane = transformationBody("PlaneModel", car, pc.PlaneMaterial, {0.92f, 0.92f, 0.95f, 1},
-                                       boxSize(1.2f, 6, 1.2f), "PLANE");
-    addBox(part("Wings", plane, metres(0, 0.5f, 0)), {0.7f, 0.75f, 0.8f, 1}, boxSize(9, 1.6f, 0.25f),
-           pc.PlaneMaterial);
-    addBox(part("Tail", plane, metres(0, -2.6f, 0.6f)), {0.7f, 0.75f, 0.8f, 1}, boxSize(3, 0.8f, 0.2f),
-           pc.PlaneMaterial);
+    // The plane's root is its round fuselage, lying along the road.
+    Object& plane = transformationBody("PlaneModel", car, pc.PlaneMaterial, {0.94f, 0.95f, 0.97f, 1},
+                                       boxSize(1.3f, 6, 1.3f), "PLANE");
+    plane.getComponent<Visual>()->shape = VisualShape::Column;
+    buildPlane(plane, pc.PlaneMaterial);
     pc.PlaneModel = &plane;
 
-    Object& ufo = transformationBody("UFOModel", car, pc.UFOMaterial, {0.55f, 0.3f, 0.85f, 1},
-                                     boxSize(5.5f, 5.5f, 0.6f), "UFO");
-    addBox(part("Dome", ufo, metres(0, 0, 0.6f)), {0.6f, 0.95f, 0.9f, 1}, boxSize(2, 2, 1), pc.UFOMaterial);
+    // The saucer's root is its rim, turned upright so it is round from above.
+    Object& ufo = transformationBody("UFOModel", car, pc.UFOMaterial, {0.56f, 0.40f, 0.86f, 1},
+                                     Vec3(5.6f, 0.5f, 5.6f) / kCarScale, "UFO");
+    ufo.transform.setLocalEulerAngles({90, 0, 0});
+    ufo.getComponent<Visual>()->shape = VisualShape::Column;
+    buildSaucer(ufo, pc.UFOMaterial);
     pc.UFOModel = &ufo;
 
-    Object& truck = transformationBody("FireTruckModel", car, pc.FireTruckMaterial, {0.9f, 0.08f, 0.05f, 1},
-                                       boxSize(2.5f, 7, 2.4f), "FIRE");
-    addBox(part("Ladder", truck, metres(0, -0.5f, 1.4f)), {0.8f, 0.8f, 0.8f, 1}, boxSize(0.6f, 6, 0.3f),
-           pc.FireTruckMaterial);
+    Object& truck = transformationBody("FireTruckModel", car, pc.FireTruckMaterial, {0.86f, 0.08f, 0.05f, 1},
+                                       boxSize(2.5f, 4.7f, 1.9f), "FIRE");
+    truck.transform.setLocalPosition(metres(0, -1.15f, 1.05f));
+    buildFireTruck(truck, pc.FireTruckMaterial);
     pc.FireTruckModel = &truck;
 
-    // Horns over the front of the car, which stays visible under them.
+    // The root is the bull bar across the car's nose.
     Object& ram = part("RamBodyModel", car, metres(0, 2.2f, 0.4f), false);
-    addBox(ram, {0.45f, 0.3f, 0.15f, 1}, boxSize(2.2f, 0.8f, 0.8f), pc.RamHornsMaterial).label = "RAM";
-    addBox(part("HornLeft", ram, metres(-1.1f, 0.6f, 0.3f)), {0.95f, 0.9f, 0.75f, 1}, boxSize(0.4f, 1.4f, 0.4f),
-           pc.RamHornsMaterial);
-    addBox(part("HornRight", ram, metres(1.1f, 0.6f, 0.3f)), {0.95f, 0.9f, 0.75f, 1}, boxSize(0.4f, 1.4f, 0.4f),
-           pc.RamHornsMaterial);
+    addBox(ram, {0.50f, 0.52f, 0.56f, 1}, boxSize(2.3f, 0.25f, 0.5f), pc.RamHornsMaterial).label = "RAM";
+    buildRam(ram, pc.RamHornsMaterial);
     pc.RamBodyModel = &ram;
 }
 
