@@ -2,6 +2,7 @@
 // that moves the loading scene into the next level.
 #include "ads/ads_manager.h"
 
+#include "ads/link_guard.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -378,7 +379,7 @@ void AdsManager::ShowDailySpin() {
         Log::write("dailyspinpanel is Null");
 }
 
-void AdsManager::privacyPolicy() { Application::openURL(privacy_Policy); }
+void AdsManager::privacyPolicy() { openCheckedLink("AdsManager", privacy_Policy); }
 
 // ---- the facade's object ----
 

@@ -1,5 +1,6 @@
 #include "ads/utm_manager.h"
 
+#include "ads/link_guard.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -22,7 +23,14 @@ void openStorePage(std::string_view package) {
         Log::write("UTM: promoted package identifier is empty; no store page opened");
         return;
     }
-    Application::openURL(crossPromotionStoreUrl(package));
+    // The identifier comes from the scene or the driver; only a plain package name may
+    // reach the store address, and this app's own must be one as well.
+    if (!isPlainPackageName(package) || !isPlainPackageName(Application::packageId())) {
+        Log::info("UTM: package identifier \"{}\" (this app: \"{}\") is not a plain package name; no store page opened",
+                  package, Application::packageId());
+        return;
+    }
+    openCheckedLink("UTM", crossPromotionStoreUrl(package));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "menus/main_manager.h"
 
+#include "ads/link_guard.h"
 #include "menus/detail/garage_reach.h"
 #include "menus/share_network.h"
 #include "platform/core/application.h"
@@ -414,14 +415,7 @@ void MainManager::OpenRateUs() { OpenLink(kStorePageUrl); }
 
 void MainManager::OpenMoreByUs() { OpenLink(kDeveloperPageUrl); }
 
-void MainManager::OpenLink(const std::string& url) {
-    const auto startsWith = [&url](std::string_view prefix) { return url.rfind(prefix, 0) == 0; };
-    if (!startsWith("https://") && !startsWith("http://") && !startsWith("market://")) {
-        Log::write("MainManager: refusing to open link \"" + url + "\"");
-        return;
-    }
-    Application::openURL(url);
-}
+void MainManager::OpenLink(const std::string& url) { openCheckedLink("MainManager", url); }
 
 void MainManager::debug() {
     withAds([](auto& ads) { ads.testDebugger(); });

@@ -5,6 +5,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/in_game_reviews_manager.h"
+#include "ads/link_guard.h"
 #include "ads/version_code.h"
 #include "hazards/tank_manager.h"
 #include "menus/reward_index.h"
@@ -355,7 +356,7 @@ void LevelManager::OnAdShown_RemoveAd() {
 }
 
 void LevelManager::btn_RateUsLink() {
-    Application::openURL(storeAddress + "/store/apps/details?id=" + Application::packageId());
+    openCheckedLink("LevelManager", storeAddress + "/store/apps/details?id=" + Application::packageId());
 }
 
 }  // namespace lr
