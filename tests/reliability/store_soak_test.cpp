@@ -1,7 +1,8 @@
 // Kills the game with SIGKILL at random moments while the autopilot plays endless mode
 // and the store flushes every few milliseconds, then checks what the next start finds.
 // The store reports each flush on a pipe (LR_PREFS_ACK_FD): "begin <seq> <digest>" before
-// committing, "done <seq> <digest>" once durable. After each kill the file must pass
+// committing, "done <seq> <digest>" once durable; LR_PREFS_SOAK_KEYS adds a two-key change
+// to every frame, so nearly every kill lands near a multi-key commit. After each kill the file must pass
 // SQLite's integrity check and hold exactly the last acknowledged flush, or the one that
 // had begun: anything else is a lost flush or a torn multi-key change.
 //
@@ -48,6 +49,8 @@ struct Found {
     std::string integrity;
     std::uint64_t digest = 0;
     int coins = -1;
+    int soakSeq = 0;
+    std::string soakPair;
 };
 
 Found inspect(const std::string& path) {
@@ -83,6 +86,11 @@ Found inspect(const std::string& path) {
     out.digest = detail::digestOf(values);
     const auto coins = values.find("Coins");
     if (coins != values.end() && std::holds_alternative<int>(coins->second)) out.coins = std::get<int>(coins->second);
+    if (const auto seq = values.find("SoakSeq"); seq != values.end() && std::holds_alternative<int>(seq->second))
+        out.soakSeq = std::get<int>(seq->second);
+    if (const auto pair = values.find("SoakPair");
+        pair != values.end() && std::holds_alternative<std::string>(pair->second))
+        out.soakPair = std::get<std::string>(pair->second);
     return out;
 }
 
@@ -132,7 +140,7 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
     const auto start = Clock::now();
     std::uint64_t onDisk = detail::digestOf({});
     int roundsWithCommit = 0, killsMidFlush = 0, commits = 0, losses = 0, exitedEarly = 0, begunFound = 0;
-    int lastCoins = -1;
+    int lastCoins = -1, lastSeq = 0;
     for (int k = 0; k < kills; ++k) {
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
@@ -146,6 +154,7 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
             ::dup2(devnull, 2);
             ::setenv("LR_PREFS_ACK_FD", "3", 1);
             ::setenv("LR_PREFS_FLUSH_MS", "2", 1);
+            ::setenv("LR_PREFS_SOAK_KEYS", "1", 1);
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             const std::string seedArg = std::to_string(k + 1);
@@ -179,6 +188,9 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
 
         const Found found = inspect(file);
         ASSERT_EQ(found.integrity, "ok") << "kill " << k << " (seed " << seed << ")";
+        if (found.soakSeq != 0) {
+            EXPECT_EQ(found.soakPair, std::to_string(-found.soakSeq)) << "kill " << k << ": a two-key change torn";
+        }
         const std::uint64_t acked = round.anyDone ? round.lastDone : onDisk;
         const bool ok = found.digest == acked || (round.pending && found.digest == round.begun);
         if (!ok) {
@@ -192,15 +204,16 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
         commits += round.commits;
         onDisk = found.digest;
         lastCoins = found.coins;
+        lastSeq = found.soakSeq;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
     std::printf("store soak: %d kills in %.1f s (seed %u): %d commits acknowledged, %d runs committed, %d kills "
                 "between begin and done (%d of those had reached the disk), %d losses, %d early exits, coins at "
-                "the end %d\n",
+                "the end %d, two-key writes on disk %d\n",
                 kills, seconds, seed, commits, roundsWithCommit, killsMidFlush, begunFound, losses, exitedEarly,
-                lastCoins);
+                lastCoins, lastSeq);
     EXPECT_GT(roundsWithCommit, kills / 2) << "the kills came too early to test anything";
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -30,6 +30,7 @@ struct Store {
     // Durability knobs from the environment (see prefs.h).
     int ackFd = -1;
     int flushIntervalMs = 0;
+    bool soakKeys = false;
     std::uint64_t commits = 0;
     std::chrono::steady_clock::time_point lastCommit{};
 };
@@ -46,7 +47,14 @@ public:
     int order() const override { return 1000; }
     void endFrame() override {
         auto& s = store();
-        if (s.flushIntervalMs <= 0 || s.pending.empty()) return;
+        if (s.flushIntervalMs <= 0) return;
+        if (s.soakKeys) {
+            // Two keys that must always agree on disk; a torn commit would part them.
+            const int n = Prefs::getInt("SoakSeq") + 1;
+            Prefs::setInt("SoakSeq", n);
+            Prefs::setString("SoakPair", std::to_string(-n));
+        }
+        if (s.pending.empty()) return;
         if (std::chrono::steady_clock::now() - s.lastCommit >= std::chrono::milliseconds(s.flushIntervalMs))
             Prefs::flush();
     }
@@ -143,6 +151,8 @@ bool Prefs::open(const std::string& dataDir) {
     s.failing = false;
     s.ackFd = envInt("LR_PREFS_ACK_FD", 0, 1 << 20);
     s.flushIntervalMs = std::max(0, envInt("LR_PREFS_FLUSH_MS", 1, 3'600'000));
+    s.soakKeys = s.flushIntervalMs > 0 && envInt("LR_PREFS_SOAK_KEYS", 0, 1) == 1;
+    if (s.soakKeys && Engine::exists()) Engine::current().system<IntervalFlush>();
     if (!s.hookRegistered) {
         s.hookRegistered = true;
         Application::addFlushHook([] { Prefs::flush(); });
@@ -292,6 +302,7 @@ void Prefs::resetForTests() {
     s.failing = false;
     s.ackFd = -1;
     s.flushIntervalMs = 0;
+    s.soakKeys = false;
     s.commits = 0;
     detail::setOpenFailureForTests(false);
     detail::setVfsForTests({});

@@ -12,7 +12,9 @@
 //                        N ms after the last commit (frame ends keep one frame's changes whole);
 //   LR_PREFS_ACK_FD=N    each flush writes "begin <seq> <digest>" to file descriptor N before
 //                        committing and "done <seq> <digest>" once the commit is durable
-//                        (seq counts commits from 1 per process, digest is digest() in hex).
+//                        (seq counts commits from 1 per process, digest is digest() in hex);
+//   LR_PREFS_SOAK_KEYS=1 with a flush interval, every frame also bumps "SoakSeq" and sets
+//                        "SoakPair" to its negative (as text): a two-key change the soak checks.
 #include <cstdint>
 #include <string>
 #include <string_view>
