@@ -9,7 +9,11 @@
 #include "platform/render/render.h"
 #include "run/items_spawn_manager.h"
 #include "run/level_manager.h"
+#include "platform/prefs/prefs.h"
+#include "vehicle/player_car.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace lr {
@@ -61,25 +65,28 @@ void halo(Object& parent, float side, const Rgba& colour) {
 // Game time is absolute, so first send times of 0 make every kind due as soon as the
 // schedule starts; that first due send only counts, and the real ones follow a cycle
 // later. With the 3 s warm-up a run meets its first tank about 33 s into play and the
-// police car at about 58 s, outside the 10 s tank (which refuses the police).
-void tuneSchedule(ItemsSpawnManager& s) {
+// police car at about 58 s, outside the 10 s tank (which refuses the police). Through
+// the campaign the hazards come gently more often: a fifth sooner by level 40 (the
+// schedule fixes its rates when it starts, so an endless run keeps level 1's).
+void tuneSchedule(ItemsSpawnManager& s, float hardness) {
+    const float cycle = 1 - 0.2f * std::clamp(hardness, 0.f, 1.f);
     s.IsSendHeli = true;
-    s.HelicopterCycleTime = 40;
+    s.HelicopterCycleTime = 40 * cycle;
     s.NextTimeToSendHeli = 0;
     s.IsSendOil = false;
     s.OilTrapcycletime = 25;
     s.NextTimeToSendOil = 0;
     s.IsSendTrain = true;
-    s.TrainCycleTime = 50;
+    s.TrainCycleTime = 50 * cycle;
     s.NextTimeToSendTrain = 0;
     s.IsSendTank = true;
     s.TankCycleTime = 30;
     s.NextTimeToSendTank = 0;
     s.IsSendPoliceCar = true;
-    s.PoliceCarCycleTime = 55;
+    s.PoliceCarCycleTime = 55 * cycle;
     s.NextTimeToSendPoliceCar = 0;
     s.ISSendRamps = true;
-    s.RampsCycleTime = 35;
+    s.RampsCycleTime = 35 * cycle;
     s.NextTimeToSendRamps = 0;
 }
 
@@ -98,7 +105,42 @@ void fitTrafficParachutes(Object& sceneRoot) {
         if (const TrafficCar* car = child->getComponent<TrafficCar>()) Parachute::fitTo(car->parachute());
 }
 
+// The traffic of level 1 and of an endless start; the hardest keeps its spawn window
+// 70 m shorter (some 30 % more cars on each metre of road) and drives 5 km/h slower.
+constexpr int kBaseTraffic = 10;
+constexpr int kExtraHardTraffic = 2;
+constexpr float kSpawnAheadMax = 260;
+constexpr float kSpawnTightening = 70;
+constexpr float kTrafficMin = 35, kTrafficMax = 65, kTrafficSlowing = 5;
+constexpr int kLastLevel = 40;
+
 }  // namespace
+
+float campaignHardness() {
+    if (Prefs::getInt(LevelManager::_CURRENTMODE) == 1) return 0;
+    const int level = std::clamp(Prefs::getInt(LevelManager::CURRENTLEVEL_LEVELS_STR, 1), 1, kLastLevel);
+    return static_cast<float>(level - 1) / static_cast<float>(kLastLevel - 1);
+}
+
+void TrafficPressure::fixedUpdate() {
+    const PlayerCar* car = PlayerCar::instance;
+    float h = hardness;
+    if (endless && car) {
+        const float z = car->transform().position().z;
+        if (!started_) {
+            started_ = true;
+            startZ_ = z;
+        }
+        h += std::max(0.f, z - startZ_) / (kEndlessRampKm * 1000);
+    }
+    current_ = std::clamp(h, 0.f, 1.f);
+    Object* o = traffic.get();
+    TrafficPool* pool = o ? o->getComponent<TrafficPool>() : nullptr;
+    if (!pool) return;
+    pool->spawnAheadMax = kSpawnAheadMax - kSpawnTightening * current_;
+    pool->minSpeed = kTrafficMin - kTrafficSlowing * current_;
+    pool->maxSpeed = kTrafficMax - kTrafficSlowing * current_;
+}
 
 Object& makeTankPickup(Object* parent) {
     ConstructionScope scope;
@@ -159,7 +201,7 @@ void buildGameplayHazards(Object& sceneRoot) {
         if (LevelManager* run = sceneRoot.getComponent<LevelManager>()) run->SpawnerManager = spawner;
     }
     auto& schedule = spawner->addComponent<ItemsSpawnManager>();
-    tuneSchedule(schedule);
+    tuneSchedule(schedule, campaignHardness());
     // Nothing in the game sets the master switch: the spawner's own clip does, a few
     // seconds after each time the run shows the spawner.
     auto& clip = spawner->addComponent<Animator>();
@@ -178,6 +220,18 @@ void buildGameplayHazards(Object& sceneRoot) {
     tanks.FireRate = 2;
 
     fitTrafficParachutes(sceneRoot);
+
+    if (Object* traffic = sceneRoot.find("TrafficPool")) {
+        const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;
+        const float hardness = campaignHardness();
+        // The pool lays its cars out at its first step: the count is fixed from then on.
+        if (TrafficPool* pool = traffic->getComponent<TrafficPool>())
+            pool->baseCount = kBaseTraffic + static_cast<int>(std::lround(kExtraHardTraffic * hardness));
+        auto& pressure = traffic->addComponent<TrafficPressure>();
+        pressure.hardness = hardness;
+        pressure.endless = endless;
+        pressure.traffic = traffic;
+    }
 }
 
 }  // namespace lr

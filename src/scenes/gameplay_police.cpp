@@ -34,11 +34,22 @@ constexpr Vec3 kBodySize{2.0f, 1.4f, 4.6f};
 constexpr float kBodyLift = 0.75f;
 // The chase rides 10.04 m ahead of the car. The trigger covers the police car's nose
 // (it rams the traffic it catches up with) and reaches back to just behind the player
-// car's front bumper, narrower than a lane: a car left in the police car's lane is
-// caught, one a lane away is not.
+// car's front bumper, much narrower than a lane: a car left in the police car's lane is
+// caught, one a lane away is not, and the catch comes when the police car is about
+// 1.45 m off the car's centre.
 constexpr float kTriggerTail = -8.3f;
 constexpr float kTriggerNose = 2.3f;
-constexpr float kTriggerWidth = 1.2f;
+constexpr float kTriggerWidth = 0.8f;
+// The chase is a threat a player who reacts can escape. The chase's time counts from
+// the send, approach included; the follow closes a quarter of the sideways gap a second,
+// and the catch comes once the gap is under 1.45 m. From the middle it reaches a car
+// left one lane off about 3.9 s after the send (2.9 s from the second chase on, whose
+// approach already follows) but one in an edge lane only after 5.7 s or more, past the
+// 4.5 s the chase lasts. So a car that leaves the middle during the approach and moves
+// on to an edge lane once the police car drifts in gets away; crossing the police car's
+// lane is always caught.
+constexpr float kFollowRate = 0.25f;
+constexpr float kChaseSeconds = 4.5f;
 constexpr float kTriggerHeight = 1.5f;
 constexpr float kTriggerLift = 0.855f;
 
@@ -106,7 +117,7 @@ PoliceCar& makePoliceParts(Object* parent) {
     body.setKinematic(true);
     body.setUseGravity(false);
     auto& chase = police.addComponent<PoliceCar>();
-    chase.speed = 1.2f;
+    chase.speed = kFollowRate;
 
     Object& hull = part("PoliceCarBody", police, Vec3(0, kBodyLift, 0));
     box(hull, kPoliceBlue, kBodySize);
@@ -143,7 +154,7 @@ void buildGameplayPolice(Object& sceneRoot) {
     ConstructionScope scope;
     Object& managerObject = Object::create("PoliceCarManager", &sceneRoot);
     auto& manager = managerObject.addComponent<PoliceCarManager>();
-    manager.PoliceCarTime = 8;
+    manager.PoliceCarTime = kChaseSeconds;
     PoliceCar& chase = makePoliceParts(&sceneRoot);
     manager.PoliceCarObject = &chase.gameObject();
     manager.policeCar = &chase;

@@ -8,12 +8,14 @@
 #include "hazards/ramps_manager.h"
 #include "hazards/train.h"
 #include "hazards/train_manager.h"
+#include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "run/items_spawn_manager.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/player_car.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lr {
@@ -253,13 +255,28 @@ void TrapPlacer::fixedUpdate() {
         return;
     }
     if (carZ < nextAtZ) return;
-    nextAtZ = carZ + Spacing;
     // A held car gets no second trap in front of it.
-    if (const BearTrapManager* traps = BearTrapManager::instance; traps && traps->isLock) return;
+    if (const BearTrapManager* traps = BearTrapManager::instance; traps && traps->isLock) {
+        nextAtZ = carZ + Spacing;
+        return;
+    }
     if (oilNext) {
+        nextAtZ = carZ + Spacing;
         if (OilTrapManager* oil = OilTrapManager::instance) oil->SendOilTrap();
     } else if (BearTrapManager* traps = BearTrapManager::instance) {
+        // A bear trap always lies in the middle lane: it waits until the car heads there,
+        // so it is a threat to dodge, not scenery beside the car; a car that keeps out of
+        // the middle gets it anyway after MiddleLaneWait metres.
+        const bool inMiddle = car->x == PlayerCar::kLaneCount / 2;
+        if (!inMiddle && carZ < nextAtZ + MiddleLaneWait) return;
+        nextAtZ = carZ + Spacing;
+        // Far enough ahead to show up and to leave ReactSeconds for a lane change.
+        const VehicleController* body = car->vehicleController.get();
+        const float metresPerSecond = body ? std::max(body->speed(), 0.f) / 3.6f : 0.f;
+        traps->DistanceToPlayer = std::max(kNearestTrap, metresPerSecond * ReactSeconds + kCarNose);
         traps->SendBearTrap();
+    } else {
+        nextAtZ = carZ + Spacing;
     }
     oilNext = !oilNext;
 }

@@ -17,7 +17,8 @@ Object& makeBearTrap(Object* parent);
 Object& makeOilPatch(Object* parent);
 
 /// Drops traps ahead of the car while the run's schedule is on: one every Spacing
-/// metres of the car's travel, bear traps and oil patches in turn. Nothing in the
+/// metres of the car's travel, bear traps and oil patches in turn; a bear trap waits
+/// for the car to head for the middle lane and lies ReactSeconds of driving ahead. Nothing in the
 /// schedule sends them, so this is what brings them into play.
 class TrapPlacer final : public Component {
 public:
@@ -27,6 +28,13 @@ public:
     float nextAtZ = 0;
     /// The next trap is an oil patch (otherwise a bear trap).
     bool oilNext = false;
+    /// Seconds of driving between a bear trap appearing and the car reaching it.
+    float ReactSeconds = 1.5f;
+    /// Metres past the due point a bear trap waits for the car to head for the middle lane.
+    float MiddleLaneWait = 400;
+    /// Metres from the car's centre to its nose, and the nearest a trap is ever placed.
+    static constexpr float kCarNose = 2.4f;
+    static constexpr float kNearestTrap = 30;
 
     void fixedUpdate() override;
     std::string_view typeName() const override { return "TrapPlacer"; }
