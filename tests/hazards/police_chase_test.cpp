@@ -49,6 +49,7 @@ TEST_F(PoliceChaseTest, TheApproachComesInAlongTheRoadAndSwitchesTheColliderOnAt
 TEST_F(PoliceChaseTest, TheFollowDriftsIntoThePlayersLaneAndTheCatchRespawnsTheCar) {
     putCarInLane(4);
     run().respawnTime = 2;
+    policeCar().speed = 1.2f;  // a fast follow, faster than the scene's
     police().SendPoliceCar();
     advance(1.05);
     const float startX = policeObject().transform.position().x;
@@ -68,6 +69,27 @@ TEST_F(PoliceChaseTest, TheFollowDriftsIntoThePlayersLaneAndTheCatchRespawnsTheC
     EXPECT_TRUE(carObject->activeSelf());
     advance(2);
     EXPECT_TRUE(carObject->activeSelf()) << "back on the road, nothing left to catch it";
+}
+
+// The scene's chase can be dodged: a car that stays one lane off the middle is caught
+// before the chase ends, one in an edge lane outlasts it, the second chase (which
+// follows during its approach) included.
+TEST_F(PoliceChaseTest, TheScenesChaseCatchesACarLeftOneLaneOffButNotOneInAnEdgeLane) {
+    putCarInLane(3);
+    run().respawnTime = 2;
+    police().SendPoliceCar();
+    advance(1 + police().PoliceCarTime);
+    EXPECT_FALSE(carObject->activeSelf()) << "left one lane off the middle: caught";
+}
+
+TEST_F(PoliceChaseTest, TheScenesChaseNeverReachesACarInAnEdgeLane) {
+    putCarInLane(0);
+    for (int chase = 0; chase < 2; ++chase) {
+        police().SendPoliceCar();
+        advance(1 + police().PoliceCarTime + 2.5);
+        EXPECT_FALSE(policeObject().activeSelf()) << "chase " << chase << " over";
+        EXPECT_TRUE(carObject->activeSelf()) << "chase " << chase << ": outlasted in the edge lane";
+    }
 }
 
 TEST_F(PoliceChaseTest, TheDepartureDropsBackPastTheCarWithoutCatchingIt) {
@@ -121,6 +143,7 @@ TEST_F(PoliceChaseTest, ASecondSendRestartsTheApproachAndTheFirstTimerEndsTheCha
 
 TEST_F(PoliceChaseTest, FromTheSecondChaseOnTheApproachAlreadyFollowsTheLane) {
     putCarInLane(4);
+    policeCar().speed = 1.2f;  // a fast follow, faster than the scene's
     police().PoliceCarTime = 1.1f;
     police().SendPoliceCar();
     advance(1.05);

@@ -18,6 +18,16 @@ constexpr float kBesideBehind = 6.f;
 /// Below this much of a tank the fuel cans come first.
 constexpr float kFuelWanted = 65;
 constexpr float kBlocked = -1000;
+/// Sideways metres from the police car's centre within which a lane is caught: half its
+/// trigger, half the car and a margin for a lane change under way.
+constexpr float kPoliceReach = 2.4f;
+/// Within this the drift would reach the car before the chase ends.
+constexpr float kPoliceNear = 5.f;
+/// Worth per metre of sideways distance from the police car.
+constexpr float kPoliceDistancePull = 4.f;
+/// Shares of a crash's cost that a coin and a magnet carry on a no-coins level.
+constexpr float kCoinWeight = 0.8f;
+constexpr float kMagnetWeight = 0.9f;
 
 // Seconds until the car's nose reaches something `ahead` metres away that moves at
 // `speedKmh`; infinite when it pulls away.
@@ -34,7 +44,8 @@ bool isObstacle(const Thing& t, const Wants& w) {
         case ThingKind::BearTrap:
         case ThingKind::OilTrap:
         case ThingKind::Police: return true;
-        case ThingKind::Coin: return w.noCoins;
+        case ThingKind::Coin:
+        case ThingKind::Magnet: return w.noCoins;
         case ThingKind::Fuel: return w.noFuel;
         default: return false;
     }
@@ -46,7 +57,7 @@ float worth(const Thing& t, const RoadView& road, const Wants& w) {
         case ThingKind::Fuel: return road.fuel < kFuelWanted ? 60.f + (kFuelWanted - road.fuel) * 4 : 1.f;
         case ThingKind::Coin: return w.noCoins ? 0.f : (w.coins ? 12.f : 1.f);
         case ThingKind::Nitro: return w.nitro ? 50.f : 2.f;
-        case ThingKind::Magnet: return w.coins ? 15.f : (w.noCoins ? -5.f : 1.f);
+        case ThingKind::Magnet: return w.coins ? 15.f : 1.f;
         case ThingKind::TankPickup: return 3.f;
         case ThingKind::Traffic: return w.hitTraffic ? 25.f : 0.f;
         default: return 0.f;
@@ -62,16 +73,37 @@ LaneScores scoreLanes(const RoadView& road, const Wants& w) {
     for (int l = 0; l < kLanes; ++l) s.score[l] = -0.5f * static_cast<float>(std::abs(l - 2));
     for (const Thing& t : road.things) {
         float& lane = s.score[t.lane];
+        if (t.kind == ThingKind::Police) {
+            // The police car rides at a fixed distance and drifts toward the car's x: every
+            // lane it overlaps is out (and shuts the way), and the farther a lane lies
+            // from it the longer the drift takes to get there.
+            for (int l = 0; l < kLanes; ++l) {
+                const float gap = std::abs(xOfLane(l) - t.x);
+                if (gap < kPoliceReach) {
+                    s.score[l] += 2 * kBlocked;
+                    hard[l] = true;
+                    continue;
+                }
+                // A lane the drift reaches within the chase: worse than a coin, better
+                // than a crash.
+                if (gap < kPoliceNear) s.score[l] += 1.2f * kBlocked * (kPoliceNear - gap) / (kPoliceNear - kPoliceReach);
+                s.score[l] += kPoliceDistancePull * std::min(gap, 6.f);
+            }
+            continue;
+        }
         if (t.kind == ThingKind::Train) {
             lane += 2 * kBlocked;
             hard[t.lane] = true;
             continue;
         }
         if (isObstacle(t, w)) {
-            // Coins on a no-coins level cost less than a crash: dodge them only when free.
-            const float weight = t.kind == ThingKind::Coin ? 0.6f : 1.f;
+            // On a no-coins level coins, and the magnet that pulls them in, are dodged
+            // as hard as anything short of a crash: they weigh a little less than
+            // traffic, so a coin is never traded for a collision, and never shut a way.
+            const bool soft = t.kind == ThingKind::Coin || t.kind == ThingKind::Magnet;
+            const float weight = t.kind == ThingKind::Coin ? kCoinWeight : (soft ? kMagnetWeight : 1.f);
             if (t.ahead < -kBesideBehind) continue;  // passed
-            if (t.ahead < kBesideAhead && t.kind != ThingKind::Coin) hard[t.lane] = true;
+            if (t.ahead < kBesideAhead && !soft) hard[t.lane] = true;
             Thing contact = t;
             contact.ahead = std::max(0.f, t.ahead - (t.kind == ThingKind::Traffic ? kContactAhead : 2.f));
             const float secs = secondsTo(road, contact);

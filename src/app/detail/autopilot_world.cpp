@@ -40,6 +40,8 @@ bool onShow(const Object& o) {
 
 int laneOfX(float x) { return std::clamp(static_cast<int>(std::lround(x / kLaneWidth)) + 2, 0, kLanes - 1); }
 
+float xOfLane(int lane) { return kLaneWidth * static_cast<float>(std::clamp(lane, 0, kLanes - 1) - 2); }
+
 void RoadReader::rescan() {
     pickups_.clear();
     traps_.clear();
@@ -73,7 +75,7 @@ RoadView RoadReader::read() {
     auto add = [&](ThingKind kind, const Vec3& p, float speed = 0) {
         const float ahead = p.z - at.z;
         if (ahead < -kLookBehind || ahead > kLookAhead) return;
-        v.things.push_back({kind, laneOfX(p.x), ahead, speed});
+        v.things.push_back({kind, laneOfX(p.x), ahead, speed, p.x});
     };
 
     std::vector<TrafficCar*> traffic;

@@ -19,6 +19,8 @@ struct Thing {
     float ahead;
     /// km/h along the road (traffic only; 0 for things that stand).
     float speedKmh = 0;
+    /// World x, metres (the police car's drift is finer than its lane).
+    float x = 0;
 };
 
 struct RoadView {
@@ -38,6 +40,8 @@ struct RoadView {
 
 /// The lane 0..4 nearest to world x.
 int laneOfX(float x);
+/// World x of lane 0..4's centre.
+float xOfLane(int lane);
 
 /// Caches the objects worth looking at and reads their places each frame.
 class RoadReader {

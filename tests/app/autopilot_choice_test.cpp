@@ -1,0 +1,54 @@
+#include "app/detail/autopilot_choice.h"
+
+#include <gtest/gtest.h>
+
+namespace lr::autopilot {
+namespace {
+
+RoadView roadAt(int lane) {
+    RoadView r;
+    r.carOnRoad = true;
+    r.lane = r.bodyLane = lane;
+    r.speedKmh = 100;
+    return r;
+}
+
+Thing at(ThingKind kind, int lane, float ahead, float speedKmh = 0) {
+    return {kind, lane, ahead, speedKmh, xOfLane(lane)};
+}
+
+TEST(AutopilotChoiceTest, ThePoliceCarShutsTheLanesItOverlapsAndPushesTheCarAway) {
+    // Drifted halfway between lanes 2 and 3: both are out, and the car in lane 3 heads
+    // for the far edge rather than crossing it.
+    RoadView r = roadAt(3);
+    r.things.push_back({ThingKind::Police, 3, 10, 0, 1.5f});
+    const LaneScores s = scoreLanes(r, {});
+    EXPECT_LT(s.score[2], -1000);
+    EXPECT_LT(s.score[3], -1000);
+    EXPECT_LT(s.score[0], -1000) << "the way to lane 0 crosses the police car";
+    EXPECT_EQ(chooseLane(r, {}), 4);
+
+    RoadView centre = roadAt(2);
+    centre.things.push_back({ThingKind::Police, 2, 10, 0, 0});
+    const int out = chooseLane(centre, {});
+    EXPECT_NE(out, 2) << "leaves the police car's lane";
+}
+
+TEST(AutopilotChoiceTest, ANoCoinsRunDodgesCoinsAndTheMagnetButNeverIntoTraffic) {
+    Wants noCoins;
+    noCoins.noCoins = true;
+    for (ThingKind kind : {ThingKind::Coin, ThingKind::Magnet}) {
+        RoadView r = roadAt(2);
+        r.things.push_back(at(kind, 2, 20));
+        EXPECT_NE(chooseLane(r, noCoins), 2) << static_cast<int>(kind);
+        EXPECT_EQ(chooseLane(r, {}), 2) << "any other run drives on";
+    }
+    // Coins ahead in the car's lane, slow traffic close in both lanes beside it.
+    RoadView r = roadAt(2);
+    r.things.push_back(at(ThingKind::Coin, 2, 8));
+    for (int lane : {0, 1, 3, 4}) r.things.push_back(at(ThingKind::Traffic, lane, 12, 40));
+    EXPECT_EQ(chooseLane(r, noCoins), 2) << "a coin is taken rather than a crash";
+}
+
+}  // namespace
+}  // namespace lr::autopilot
