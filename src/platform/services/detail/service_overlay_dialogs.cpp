@@ -12,9 +12,13 @@
 namespace lr::detail {
 namespace {
 
-constexpr Rgba kInk{0.08f, 0.08f, 0.08f, 1};
-constexpr Rgba kBlue{0.15f, 0.45f, 0.85f, 1};
-constexpr Rgba kLightGrey{0.85f, 0.85f, 0.85f, 1};
+// The game's own dialog colours: a dark card, white titles, light body text, green for
+// yes, slate for the quieter choice, amber stars with dark ink.
+constexpr Rgba kInk{0.08f, 0.09f, 0.12f, 1};
+constexpr Rgba kBody{0.86f, 0.88f, 0.93f, 1};
+constexpr Rgba kGreen{0.20f, 0.70f, 0.32f, 1};
+constexpr Rgba kSlate{0.24f, 0.27f, 0.34f, 1};
+constexpr Rgba kAmber{1.0f, 0.72f, 0.10f, 1};
 constexpr Rgba kWhite{1, 1, 1, 1};
 constexpr float kLineFont = 40.f;
 constexpr float kLineWidth = 840.f;
@@ -27,7 +31,7 @@ constexpr int kMaxStars = 10;
 void buildLines(Object& panel, float top, std::size_t count, std::vector<UiText*>& pool) {
     for (std::size_t k = 0; k < count; ++k)
         pool.push_back(&overlayText(fmt::format("Line{}", k), panel, {0.5f, 1.f}, {kLineWidth, 56},
-                                    {0, top - 62.f * static_cast<float>(k)}, kLineFont, kInk));
+                                    {0, top - 62.f * static_cast<float>(k)}, kLineFont, kBody));
 }
 
 // Re-wraps only when the message really changed: a string compare, no allocation.
@@ -50,11 +54,11 @@ void buildConsentDialog(OverlayState& s) {
     Object* panel = nullptr;
     s.consent = &overlayDialog("ConsentDialog", *s.root, {920, 900}, panel);
     s.consentPanel = panel->getComponent<UiRect>();
-    s.consentTitle = &overlayText("Title", *panel, {0.5f, 1.f}, {kLineWidth, 90}, {0, -50}, 60, kInk);
+    s.consentTitle = &overlayText("Title", *panel, {0.5f, 1.f}, {kLineWidth, 90}, {0, -60}, 64, kWhite);
     buildLines(*panel, -170, kConsentLines, s.consentLines);
-    s.consentYes = &overlayButton("Consent", *panel, {0.5f, 0.f}, {780, 120}, {0, 190}, kBlue, kWhite, 48,
+    s.consentYes = &overlayButton("Consent", *panel, {0.5f, 0.f}, {780, 120}, {0, 190}, kGreen, kWhite, 48,
                                   s.consentYesLabel);
-    s.consentNo = &overlayButton("NoConsent", *panel, {0.5f, 0.f}, {780, 120}, {0, 45}, kLightGrey, kInk, 48,
+    s.consentNo = &overlayButton("NoConsent", *panel, {0.5f, 0.f}, {780, 120}, {0, 45}, kSlate, kWhite, 44,
                                  s.consentNoLabel);
     s.consentYes->getComponent<UiButton>()->onClick.addListener([] { ConsentService::answerForm(true); });
     s.consentNo->getComponent<UiButton>()->onClick.addListener([] { ConsentService::answerForm(false); });
@@ -76,10 +80,10 @@ void syncConsentDialog(OverlayState& s) {
 
 void buildReviewDialog(OverlayState& s) {
     s.review = &overlayDialog("ReviewDialog", *s.root, {920, 640}, s.reviewPanel);
-    s.reviewTitle = &overlayText("Title", *s.reviewPanel, {0.5f, 1.f}, {kLineWidth, 90}, {0, -50}, 60, kInk);
+    s.reviewTitle = &overlayText("Title", *s.reviewPanel, {0.5f, 1.f}, {kLineWidth, 90}, {0, -60}, 64, kWhite);
     buildLines(*s.reviewPanel, -160, kReviewLines, s.reviewLines);
     UiText* label = nullptr;
-    s.notNow = &overlayButton("NotNow", *s.reviewPanel, {0.5f, 0.f}, {400, 100}, {0, 45}, kLightGrey, kInk, 44, label);
+    s.notNow = &overlayButton("NotNow", *s.reviewPanel, {0.5f, 0.f}, {400, 100}, {0, 45}, kSlate, kWhite, 44, label);
     label->text.assign("Not now");
     s.notNow->getComponent<UiButton>()->onClick.addListener([] { ReviewService::answerDialog(0); });
 }
@@ -93,7 +97,7 @@ void layOutStars(OverlayState& s, int n) {
         const int stars = static_cast<int>(s.stars.size()) + 1;
         UiText* label = nullptr;
         Object& b = overlayButton(fmt::format("Star{}", stars), row, {0.5f, 0.f}, {150, 150}, {0, 200},
-                                  {1, 0.82f, 0.25f, 1}, kInk, 52, label);
+                                  kAmber, kInk, 52, label);
         label->text = fmt::format("{} \xE2\x98\x85", stars);  // "n" and a black star
         b.getComponent<UiButton>()->onClick.addListener([stars] { ReviewService::answerDialog(stars); });
         s.stars.push_back(&b);

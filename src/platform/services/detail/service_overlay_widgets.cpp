@@ -30,10 +30,41 @@ UiText& overlayText(std::string name, Object& parent, Vec2 anchor, Vec2 size, Ve
     return t;
 }
 
+namespace {
+
+// Drawn, never hit: a touch on the dressing still reaches the widget under it.
+void dressing(const char* name, Object& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size, Rgba color) {
+    Object& o = Object::create(name, &parent);
+    auto& r = o.addComponent<UiRect>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    auto& img = o.addComponent<UiImage>();
+    img.color = color;
+    img.raycastTarget = false;
+}
+
+// Four strips along the inside of the parent's edges, as the game's cards and buttons have.
+void edges(Object& parent, float w, Rgba color) {
+    dressing("EdgeTop", parent, {0, 1}, {1, 1}, {0, -w / 2}, {0, w}, color);
+    dressing("EdgeBottom", parent, {0, 0}, {1, 0}, {0, w / 2}, {0, w}, color);
+    dressing("EdgeLeft", parent, {0, 0}, {0, 1}, {w / 2, 0}, {w, -2 * w}, color);
+    dressing("EdgeRight", parent, {1, 0}, {1, 1}, {-w / 2, 0}, {w, -2 * w}, color);
+}
+
+}  // namespace
+
 Object& overlayButton(std::string name, Object& parent, Vec2 anchor, Vec2 size, Vec2 pos, Rgba color,
                       Rgba textColor, float fontSize, UiText*& label) {
     Object& b = overlayPanel(std::move(name), parent, anchor, size, pos, color);
     b.addComponent<UiButton>();
+    // A shine along the top and a darker lip along the bottom: the game's raised buttons.
+    const float h = size.y;
+    dressing("Shine", b, {0, 1}, {1, 1}, {0, -h * 0.09f}, {-12, h * 0.18f}, {1, 1, 1, 0.20f});
+    dressing("Lip", b, {0, 0}, {1, 0}, {0, h * 0.06f}, {-12, h * 0.12f}, {0, 0, 0, 0.25f});
+    edges(b, 5.f, {0, 0, 0, 0.55f});
     Object& l = Object::create("Label", &b);
     l.addComponent<UiRect>().stretchToParent();
     auto& t = l.addComponent<UiText>();
@@ -47,8 +78,9 @@ Object& overlayDialog(std::string name, Object& parent, Vec2 panelSize, Object*&
     Object& d = Object::create(std::move(name), &parent, false);
     d.addComponent<UiRect>().stretchToParent();
     // The dimmed backdrop is an image, so a pointer touch beside the panel stops here.
-    d.addComponent<UiImage>().color = {0, 0, 0, 0.55f};
-    panel = &overlayPanel("Panel", d, {0.5f, 0.5f}, panelSize, {0, 0}, {0.97f, 0.97f, 0.97f, 1});
+    d.addComponent<UiImage>().color = {0.02f, 0.03f, 0.07f, 0.7f};
+    panel = &overlayPanel("Panel", d, {0.5f, 0.5f}, panelSize, {0, 0}, {0.11f, 0.13f, 0.20f, 0.97f});
+    edges(*panel, 6.f, {1, 1, 1, 0.18f});
     return d;
 }
 
