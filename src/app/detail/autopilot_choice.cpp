@@ -69,6 +69,9 @@ float worth(const Thing& t, const RoadView& road, const Wants& w) {
 LaneScores scoreLanes(const RoadView& road, const Wants& w) {
     LaneScores s;
     bool hard[kLanes]{};
+    // Lanes the police car covers: crossing one is always a catch, so it costs more than
+    // staying put within its reach (where the chase may end first).
+    bool police[kLanes]{};
     // A slight pull to the middle keeps both ways out open.
     for (int l = 0; l < kLanes; ++l) s.score[l] = -0.5f * static_cast<float>(std::abs(l - 2));
     for (const Thing& t : road.things) {
@@ -79,14 +82,15 @@ LaneScores scoreLanes(const RoadView& road, const Wants& w) {
             // from it the longer the drift takes to get there.
             for (int l = 0; l < kLanes; ++l) {
                 const float gap = std::abs(xOfLane(l) - t.x);
+                // A catch costs a respawn, more than running into the traffic.
                 if (gap < kPoliceReach) {
-                    s.score[l] += 2 * kBlocked;
-                    hard[l] = true;
+                    s.score[l] += 3 * kBlocked;
+                    hard[l] = police[l] = true;
                     continue;
                 }
-                // A lane the drift reaches within the chase: worse than a coin, better
-                // than a crash.
-                if (gap < kPoliceNear) s.score[l] += 1.2f * kBlocked * (kPoliceNear - gap) / (kPoliceNear - kPoliceReach);
+                // A lane the drift reaches within the chase: worse than a coin or a
+                // rear-end hit.
+                if (gap < kPoliceNear) s.score[l] += 1.5f * kBlocked * (kPoliceNear - gap) / (kPoliceNear - kPoliceReach);
                 s.score[l] += kPoliceDistancePull * std::min(gap, 6.f);
             }
             continue;
@@ -124,7 +128,7 @@ LaneScores scoreLanes(const RoadView& road, const Wants& w) {
         if (l == road.lane) continue;
         const int step = l > road.lane ? 1 : -1;
         for (int m = road.lane + step; m != l + step; m += step)
-            if (hard[m]) way.score[l] += 2 * kBlocked;
+            if (hard[m]) way.score[l] += police[m] ? 5 * kBlocked : 2 * kBlocked;
     }
     return way;
 }

@@ -106,10 +106,12 @@ RoadView RoadReader::read() {
             add(ThingKind::OilTrap, o->transform.position());
         }
     }
-    // A laid track means a train is coming down that lane: the whole lane is out.
+    // A laid track that still follows the car means a train is coming down that lane:
+    // the whole lane is out. Once the train has passed, the track stays laid but is left
+    // behind on the road.
     if (const TrainManager* trains = TrainManager::instance) {
         const Object* track = trains->TrainTrack.get();
-        if (track && track->activeInHierarchy())
+        if (track && track->activeInHierarchy() && trains->followPlayerZ)
             v.things.push_back({ThingKind::Train, std::clamp(trains->SpawnLane, 0, kLanes - 1), 0, 0});
     }
     if (const PoliceCar* police = PoliceCar::instance; police && police->gameObject().activeInHierarchy())
