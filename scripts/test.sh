@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. LR_BUILD_DIR and LR_CMAKE_ARGS pick another
-# build (CI uses them for the sanitizer build).
+# build (CI uses them for the sanitizer build). The browser build and its test run with
+# the plain build only (LR_WEB_TEST=on|off overrides).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 lr_install_packages
@@ -8,5 +9,18 @@ dir="${LR_BUILD_DIR:-$LR_ROOT/build}"
 # shellcheck disable=SC2086
 lr_build "$dir" -DLR_WERROR=ON ${LR_CMAKE_ARGS:-}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-cd "$dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+web_test="${LR_WEB_TEST:-auto}"
+if [ "$web_test" = auto ]; then
+  case "${LR_CMAKE_ARGS:-}" in *LR_SANITIZE=ON*) web_test=off ;; *) web_test=on ;; esac
+fi
+if [ "$web_test" = on ]; then
+  lr_build_web "$LR_ROOT/build-web"
+  lr_web_test_setup
+fi
+(
+  cd "$dir"
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+)
+if [ "$web_test" = on ]; then
+  node "$LR_ROOT/tests/web/play_in_browser.mjs" "$LR_ROOT/build-web/site" "$LR_ROOT/build-web/web-test"
+fi

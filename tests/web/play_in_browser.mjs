@@ -137,7 +137,11 @@ async function main() {
     const page = await context.newPage();
     page.on("pageerror", (e) => errors.push(String(e)));
     page.on("console", (m) => {
-      if (m.type() === "error") errors.push(m.text());
+      // Missing files are reported by URL below.
+      if (m.type() === "error" && !m.text().startsWith("Failed to load resource")) errors.push(m.text());
+    });
+    page.on("response", (r) => {
+      if (r.status() >= 400 && !r.url().endsWith("/prepare")) errors.push(`${r.status()} for ${r.url()}`);
     });
 
     // The first-time tutorial is played elsewhere: start as a returning player, as the
@@ -204,10 +208,24 @@ async function main() {
     await page.evaluate(() => window.lanerush.autopilot(true));
     await waitFor(page, /\/LevelClearPanel\//, 150);
     await shot(page, "cleared");
-    await sleep(1500);  // past the store's half-second flush
-    const saved = (await report(page)).prefs;
-    const coins = saved.Coins ?? 0;
-    if (!(coins > (before.Coins ?? 0))) fail(`no coins earned: ${before.Coins ?? 0} before the run, ${coins} after`);
+    // The clear pays once its count has run; then the store flushes within half a second.
+    step = "the clear pays coins";
+    const had = before.Coins ?? 0;
+    let coins = had;
+    for (const deadline = Date.now() + 30000; !(coins > had) && Date.now() < deadline;) {
+      await closeAds(page);
+      await sleep(500);
+      coins = (await report(page)).prefs.Coins ?? 0;
+    }
+    if (!(coins > had)) {
+      const r = await report(page);
+      fail(`no coins earned: ${had} before the run, ${coins} after; store ${JSON.stringify(r.prefs)}; buttons:\n  ` +
+           r.buttons.map((x) => x.path).join("\n  "));
+    }
+    await sleep(1500);
+    coins = (await report(page)).prefs.Coins;
+    const stored = await page.evaluate((k) => JSON.parse(localStorage.getItem(k) || "{}").Coins, STORE_ITEM);
+    if (stored !== coins) fail(`the browser's storage holds ${stored} coins, the game ${coins}`);
 
     step = "reload keeps the coins";
     await page.reload();
