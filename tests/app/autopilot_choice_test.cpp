@@ -32,6 +32,12 @@ TEST(AutopilotChoiceTest, ThePoliceCarShutsTheLanesItOverlapsAndPushesTheCarAway
     centre.things.push_back({ThingKind::Police, 2, 10, 0, 0});
     const int out = chooseLane(centre, {});
     EXPECT_NE(out, 2) << "leaves the police car's lane";
+
+    // Cornered in the edge lane, with traffic ahead there: it stays rather than cross.
+    RoadView edge = roadAt(0);
+    edge.things.push_back({ThingKind::Police, 1, 10, 0, -4.f});
+    edge.things.push_back(at(ThingKind::Traffic, 0, 14, 40));
+    EXPECT_EQ(chooseLane(edge, {}), 0);
 }
 
 TEST(AutopilotChoiceTest, ANoCoinsRunDodgesCoinsAndTheMagnetButNeverIntoTraffic) {
