@@ -99,6 +99,16 @@ TEST(DataFolderTest, TheFrontEndCreatesItForItsUserOnly) {
         ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << p << " mode " << std::oct << (st.st_mode & 0777);
     }
+    // And every file the run wrote in it (store, analytics, the crash report kept open).
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(data)) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        struct stat st {};
+        ASSERT_EQ(::stat(e.path().c_str(), &st), 0) << e.path();
+        EXPECT_EQ(st.st_mode & 0077, 0u) << e.path() << " mode " << std::oct << (st.st_mode & 0777);
+    }
+    EXPECT_GT(files, 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -42,6 +42,10 @@ void AnalyticsState::append(const AnalyticsEvent& e) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
         file_.open(filePath, std::ios::app | std::ios::binary);
+        // What the player did is theirs alone, like the store beside it.
+        if (file_.is_open())
+            std::filesystem::permissions(filePath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ec);
     }
     if (file_.is_open()) {
         file_ << e.toJson() << '\n';

@@ -25,7 +25,13 @@ bool isHttpSource(const std::string& s) {
     return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
 }
 
-std::string sourceName(const std::string& s) { return s.empty() ? "simulated server" : s; }
+// An address as the log may show it: a query can carry a key, so it is left out.
+std::string loggedAddress(const std::string& url) {
+    const auto query = url.find_first_of("?#");
+    return query == std::string::npos ? url : url.substr(0, query) + "?...";
+}
+
+std::string sourceName(const std::string& s) { return s.empty() ? "simulated server" : loggedAddress(s); }
 
 // Log lines quote what came from outside; keep them one line and short.
 std::string clip(std::string text, std::size_t max = 80) {
@@ -69,6 +75,7 @@ RemoteConfigAnswer readRemoteConfigFile(const std::string& path) {
     return parseRemoteConfigJson(text.str());
 }
 
+
 RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutSeconds) {
     // "scheme://host[:port]" goes to the client, the rest is the request path.
     const auto hostStart = url.find("://") + 3;
@@ -82,10 +89,10 @@ RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutS
         const auto port = origin.substr(colon + 1);
         if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(port) > 65535)
-            return failed(fmt::format("address \"{}\" has a bad port", url));
+            return failed(fmt::format("address \"{}\" has a bad port", loggedAddress(url)));
     }
     httplib::Client client(origin);
-    if (!client.is_valid()) return failed(fmt::format("address \"{}\" is not usable", url));
+    if (!client.is_valid()) return failed(fmt::format("address \"{}\" is not usable", loggedAddress(url)));
     const auto timeout = std::chrono::microseconds(
         static_cast<std::int64_t>(std::max(0.001, timeoutSeconds) * 1e6));
     client.set_connection_timeout(timeout);
@@ -94,9 +101,9 @@ RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutS
     client.set_follow_location(true);
 
     const auto res = client.Get(path);
-    if (!res) return failed(fmt::format("request to {} failed: {} (timeout {} s)", url,
+    if (!res) return failed(fmt::format("request to {} failed: {} (timeout {} s)", loggedAddress(url),
                                           httplib::to_string(res.error()), timeoutSeconds));
-    if (res->status != 200) return failed(fmt::format("{} answered HTTP status {}", url, res->status));
+    if (res->status != 200) return failed(fmt::format("{} answered HTTP status {}", loggedAddress(url), res->status));
     return parseRemoteConfigJson(res->body);
 }
 

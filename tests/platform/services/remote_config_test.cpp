@@ -273,6 +273,9 @@ TEST_F(RemoteConfigTest, FailedFetchLogsAndKeepsEveryValue) {
         {"http non-string", [&] { RemoteConfigService::setSource(server.url("/non-string")); }, "not a string"},
         {"http bad port", [] { RemoteConfigService::setSource("http://127.0.0.1:99999999999/x"); }, "bad port"},
         {"http refused", [&] { RemoteConfigService::setSource(refusing.url()); }, "failed: Connection"},
+        // A key in the address never reaches the log.
+        {"http refused, keyed", [&] { RemoteConfigService::setSource(refusing.url() + "?key=s3cr3t"); },
+         "?... failed: Connection"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +293,7 @@ TEST_F(RemoteConfigTest, FailedFetchLogsAndKeepsEveryValue) {
         EXPECT_EQ(RemoteConfigService::lastFetchStatus(), FetchStatus::Failure);
         EXPECT_TRUE(Log::contains(c.logged)) << RemoteConfigService::lastFetchError();
         EXPECT_TRUE(Log::contains("RemoteConfig: fetch from"));
+        EXPECT_FALSE(Log::contains("s3cr3t"));
         bool changed = true;
         RemoteConfigService::activate([&](bool ch) { changed = ch; });
         frames(1);

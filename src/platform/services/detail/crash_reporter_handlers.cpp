@@ -147,7 +147,7 @@ bool crashPrepareReport(const std::string& path, std::string_view header) {
     std::memcpy(g_header, header.data(), n);
     g_headerLength = n;
     const int old = g_reportFd;
-    g_reportFd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    g_reportFd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (old >= 0) ::close(old);
     return path.empty() || g_reportFd >= 0;
 }
