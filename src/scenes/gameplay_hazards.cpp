@@ -113,6 +113,7 @@ constexpr float kSpawnAheadMax = 260;
 constexpr float kSpawnTightening = 70;
 constexpr float kTrafficMin = 35, kTrafficMax = 65, kTrafficSlowing = 5;
 constexpr int kLastLevel = 40;
+constexpr float kEndlessMostHardness = 2;
 
 }  // namespace
 
@@ -133,7 +134,8 @@ void TrafficPressure::fixedUpdate() {
         }
         h += std::max(0.f, z - startZ_) / (kEndlessRampKm * 1000);
     }
-    current_ = std::clamp(h, 0.f, 1.f);
+    // An endless run keeps tightening past the hardest level, to twice its pressure.
+    current_ = std::clamp(h, 0.f, endless ? kEndlessMostHardness : 1.f);
     Object* o = traffic.get();
     TrafficPool* pool = o ? o->getComponent<TrafficPool>() : nullptr;
     if (!pool) return;

@@ -18,7 +18,8 @@ float campaignHardness();
 
 /// Tightens the traffic as a run gets harder: the cars come closer together and a little
 /// slower (so the car closes on them faster). A campaign level keeps its own hardness; an
-/// endless run starts at 0 and reaches 1 after kEndlessRampKm of driving.
+/// endless run starts at 0, reaches level 40's 1 after kEndlessRampKm of driving and goes
+/// on to 2 after twice that.
 class TrafficPressure final : public Component {
 public:
     static constexpr float kEndlessRampKm = 12;
@@ -28,7 +29,7 @@ public:
     bool endless = false;
     Weak<Object> traffic;
 
-    /// The hardness now, 0..1.
+    /// The hardness now, 0..1 (0..2 in an endless run).
     float current() const { return current_; }
     void fixedUpdate() override;
     std::string_view typeName() const override { return "TrafficPressure"; }
