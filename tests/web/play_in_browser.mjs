@@ -164,7 +164,12 @@ async function main() {
     const play = await find(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/);
     await page.mouse.move(play.x + play.w / 2, play.y + play.h / 2);
     await page.mouse.down();
-    await sleep(300);
+    for (const deadline = Date.now() + 5000; ;) {
+      const r = await report(page);
+      if (r.held.some((p) => /MainPanel\/PlayButton$/.test(p))) break;
+      if (Date.now() > deadline) fail("the mouse press did not hold the play button");
+      await sleep(100);
+    }
     await page.mouse.up();
     await tap(page, /^MainMenu\/Canvas\/ModesPanel\/CampaignButton$/);
     await tap(page, /^MainMenu\/Canvas\/ModesPanel\/NextButton$/);

@@ -274,7 +274,7 @@
   window.lanerush = {
     report: function () {
       if (!ready) return null;
-      const out = { scene: null, sceneName: "", buttons: [], prefs: {} };
+      const out = { scene: null, sceneName: "", buttons: [], held: [], prefs: {} };
       const text = Module.UTF8ToString(Module._lr_web_report());
       const r = canvas.getBoundingClientRect();
       for (const line of text.split("\n")) {
@@ -291,6 +291,8 @@
             w: bw * box.scale / box.dpr,
             h: bh * box.scale / box.dpr,
           });
+        } else if (w[0] === "held") {
+          out.held.push(w.slice(1).join(" "));
         } else if (w[0] === "pref") {
           out.prefs[w[1]] = Number(w[2]);
         }
