@@ -7,6 +7,7 @@
 import { createServer } from "node:http";
 import { readFile, mkdir, writeFile } from "node:fs/promises";
 import { extname, join, normalize, resolve } from "node:path";
+import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 const site = resolve(process.argv[2] ?? "build-web/site");
@@ -247,7 +248,9 @@ async function main() {
     server.close();
   }
   figures.wasmBytes = (await readFile(join(site, "lanerush.wasm"))).length;
+  figures.wasmGzipBytes = gzipSync(await readFile(join(site, "lanerush.wasm"))).length;
   figures.jsBytes = (await readFile(join(site, "lanerush.js"))).length;
+  figures.pageBytes = (await readFile(join(site, "index.html"))).length + (await readFile(join(site, "lanerush_page.js"))).length;
   await writeFile(join(out, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log(`web test: figures ${JSON.stringify(figures)}`);
   console.log("web test: campaign level 1 played in the browser and its coins kept over a reload");

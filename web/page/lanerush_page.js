@@ -22,7 +22,7 @@
   let last = 0;
 
   // Figures for the test and for anyone curious (window.lanerush.stats()).
-  const stats = { firstFrameMs: -1, frames: 0, workMs: 0, workMax: 0, intervalMs: 0, intervals: 0 };
+  const stats = { firstFrameMs: -1, frames: 0, workMs: 0, workMax: 0, engineMs: 0, intervalMs: 0, intervals: 0 };
 
   function fit() {
     const dpr = window.devicePixelRatio || 1;
@@ -152,6 +152,7 @@
     last = now;
     const t0 = performance.now();
     const ptr = Module._lr_web_frame(dt);
+    stats.engineMs += performance.now() - t0;
     if (ptr) drawFrame(ptr);
     const work = performance.now() - t0;
     stats.frames += 1;
@@ -306,12 +307,13 @@
         firstFrameMs: stats.firstFrameMs,
         frames: stats.frames,
         meanWorkMs: stats.frames ? stats.workMs / stats.frames : 0,
+        meanEngineMs: stats.frames ? stats.engineMs / stats.frames : 0,
         maxWorkMs: stats.workMax,
         meanIntervalMs: stats.intervals ? stats.intervalMs / stats.intervals : 0,
       };
     },
     resetStats: function () {
-      stats.frames = 0; stats.workMs = 0; stats.workMax = 0; stats.intervalMs = 0; stats.intervals = 0;
+      stats.frames = 0; stats.workMs = 0; stats.engineMs = 0; stats.workMax = 0; stats.intervalMs = 0; stats.intervals = 0;
     },
   };
 
