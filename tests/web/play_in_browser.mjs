@@ -204,6 +204,11 @@ async function main() {
     await page.keyboard.press("Escape");
     await waitFor(page, /\/pauseButton$/, 10);
 
+    step = "the run is heard";
+    const heard = await page.evaluate(() => window.lanerush.audio());
+    if (!(heard.clips > 0 && heard.started > 0)) fail(`Web Audio was handed nothing: ${JSON.stringify(heard)}`);
+    console.log(`web test: Web Audio ${heard.state}, ${heard.clips} clips, ${heard.started} voices started`);
+
     step = "frame time during the run";
     await page.evaluate(() => window.lanerush.resetStats());
     await sleep(3000);

@@ -206,6 +206,7 @@
     ctx: null,
     clips: new Map(),
     voices: new Map(),
+    started: 0,
     open: function () {
       const AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return 0;
@@ -237,6 +238,7 @@
       src.onended = function () { voices.delete(voice); };
       voices.set(voice, { src: src, gain: gain });
       src.start();
+      this.started += 1;
     },
     stop: function (voice) {
       const v = this.voices.get(voice);
@@ -299,6 +301,10 @@
         }
       }
       return out;
+    },
+    // What Web Audio was handed: clips (PCM buffers) and voices started since the load.
+    audio: function () {
+      return { clips: audio.clips.size, started: audio.started, state: audio.ctx ? audio.ctx.state : "none" };
     },
     // The autopilot plays each run (as the window's LR_WINDOW_AUTOPILOT=on).
     autopilot: function (on) { if (ready) Module._lr_web_autopilot(on ? 1 : 0); },
