@@ -56,8 +56,12 @@ std::string percentEncode(std::string_view text) {
 
 std::string crossPromotionStoreUrl(std::string_view promotedPackage) {
     // The referrer's "utm_source=" is encoded once already, as the store expects it.
-    return std::string(kStoreDetailsPage) + "?id=" + percentEncode(promotedPackage) +
-           "&referrer=utm_source%3D" + percentEncode(Application::packageId());
+    std::string url(kStoreDetailsPage);
+    url += "?id=";
+    url += percentEncode(promotedPackage);
+    url += "&referrer=utm_source%3D";
+    url += percentEncode(Application::packageId());
+    return url;
 }
 
 void UTMManager::start() {
