@@ -28,7 +28,7 @@ for name in "${targets[@]}"; do
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   echo "== fuzz_$name for ${SECONDS_PER_TARGET} s"
-  if ! "$BUILD_DIR/fuzz_$name" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$BUILD_DIR/fuzz/fuzz_$name" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" "${seeds[@]}" \
       >"$work/log.txt" 2>&1; then
     echo "fuzz_$name FAILED; input(s): $(ls "$work/artifacts" | tr '\n' ' ')"
