@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. LR_BUILD_DIR and LR_CMAKE_ARGS pick another
-# build (CI uses them for the sanitizer build). The browser build and its test run with
+# build (CI uses them for the sanitizer build); LR_CTEST_ARGS goes to ctest. The browser build and its test run with
 # the plain build only (LR_WEB_TEST=on|off overrides).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -19,7 +19,8 @@ if [ "$web_test" = on ]; then
 fi
 (
   cd "$dir"
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+  # shellcheck disable=SC2086
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 300 ${LR_CTEST_ARGS:-}
 )
 if [ "$web_test" = on ]; then
   node "$LR_ROOT/tests/web/play_in_browser.mjs" "$LR_ROOT/build-web/site" "$LR_ROOT/build-web/web-test"
