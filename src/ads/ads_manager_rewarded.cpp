@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string_view>
 
 namespace lr {
@@ -224,7 +225,8 @@ Routine AdsManager::NoAd() {
 // ---- the remove-ads offer ----
 
 void AdsManager::RemoveAd() {
-    const int count = Prefs::getInt("removeAd", 0) + 1;
+    const int saved = Prefs::getInt("removeAd", 0);
+    const int count = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;
     Prefs::setInt("removeAd", count);
     if (count > 9) {
         Prefs::setInt("ADSUNLOCK", 1);

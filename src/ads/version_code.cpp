@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace lr {
 
@@ -53,7 +54,9 @@ void VersionCode::start() {
     }
     _CurrentVersionCode = code;
     Log::info("Application.version: {}", shortestFloatText(_CurrentVersionCode));
-    const int count = Prefs::getInt("PlayCount", 0) + 1;
+    // A saved count at the top of the range stays there rather than wrapping.
+    const int saved = Prefs::getInt("PlayCount", 0);
+    const int count = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;
     Prefs::setInt("PlayCount", count);
     Splash(count);
 }
