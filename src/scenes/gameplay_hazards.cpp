@@ -11,12 +11,16 @@
 #include "run/level_manager.h"
 #include "platform/prefs/prefs.h"
 #include "vehicle/player_car.h"
+#include "scenes/detail/scene_parts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace lr {
+
+using scene::box;
+using scene::part;
 
 namespace {
 
@@ -35,22 +39,6 @@ constexpr Rgba kShotTrail{1, 0.45f, 0.08f, 0.5f};
 constexpr float kWarmUp = 3;
 const std::string kWarmUpState = "SpawnerWarmUp";
 const std::string kStartHandler = "StartSpawningItems";
-
-Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {},
-            VisualShape shape = VisualShape::Box) {
-    auto& v = o.addComponent<Visual>();
-    v.color = color;
-    v.size = size;
-    v.label = std::move(label);
-    v.shape = shape;
-    return v;
-}
-
-Object& part(const char* name, Object& parent, const Vec3& at) {
-    Object& o = Object::create(name, &parent);
-    o.transform.setLocalPosition(at);
-    return o;
-}
 
 // A square ring of four flats on the road: says "drive through me" under a pickup.
 void halo(Object& parent, float side, const Rgba& colour) {

@@ -6,11 +6,15 @@
 #include "platform/kits/racing.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "scenes/detail/scene_parts.h"
 
 #include <string>
 #include <utility>
 
 namespace lr {
+
+using scene::box;
+using scene::part;
 
 namespace {
 
@@ -52,22 +56,6 @@ constexpr float kFollowRate = 0.25f;
 constexpr float kChaseSeconds = 4.5f;
 constexpr float kTriggerHeight = 1.5f;
 constexpr float kTriggerLift = 0.855f;
-
-Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {},
-            VisualShape shape = VisualShape::Box) {
-    auto& v = o.addComponent<Visual>();
-    v.color = color;
-    v.size = size;
-    v.label = std::move(label);
-    v.shape = shape;
-    return v;
-}
-
-Object& part(const std::string& name, Object& parent, const Vec3& at, bool active = true) {
-    Object& o = Object::create(name, &parent, active);
-    o.transform.setLocalPosition(at);
-    return o;
-}
 
 // Alternates the light bar's two lamps with each half of the bar's flash: a look only.
 class LampFlash final : public Component {

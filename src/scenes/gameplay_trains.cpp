@@ -14,6 +14,7 @@
 #include "run/items_spawn_manager.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/player_car.h"
+#include "scenes/detail/scene_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,22 +44,6 @@ constexpr Rgba kOilBlack{0.04f, 0.04f, 0.05f, 0.92f};
 constexpr Rgba kOilSheen{0.35f, 0.15f, 0.55f, 0.55f};
 constexpr Rgba kOilSheenBlue{0.1f, 0.4f, 0.55f, 0.45f};
 constexpr Rgba kWarningOrange{1, 0.5f, 0.05f, 1};
-
-Visual& box(Object& o, const Rgba& color, const Vec3& size, std::string label = {},
-            VisualShape shape = VisualShape::Box) {
-    auto& v = o.addComponent<Visual>();
-    v.color = color;
-    v.size = size;
-    v.label = std::move(label);
-    v.shape = shape;
-    return v;
-}
-
-Object& part(const char* name, Object& parent, const Vec3& at) {
-    Object& o = Object::create(name, &parent);
-    o.transform.setLocalPosition(at);
-    return o;
-}
 
 // Parts of the track and the train are placed in metres of the unrolled track, whose
 // frame is stretched by its scale.
