@@ -6,7 +6,9 @@
 // SQLite's integrity check and hold exactly the last acknowledged flush, or the one that
 // had begun: anything else is a lost flush or a torn multi-key change.
 //
-// CI runs 50 kills; the full soak is LR_SOAK_KILLS=1000 (tools/store_soak.sh).
+// Most kills are timed from the first commit of play, so a slow start-up cannot make
+// them all land before the store has anything to lose. CI runs 50 kills; the full soak is
+// LR_SOAK_KILLS=1000 (tools/store_soak.sh).
 #include "platform/prefs/detail/prefs_file.h"
 
 #include <gtest/gtest.h>
@@ -165,17 +167,26 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
         ::close(fds[1]);
         Round round;
         char buf[4096];
-        const auto killAt = Clock::now() + std::chrono::milliseconds(delayMs);
         bool eof = false;
-        while (!eof) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now()).count();
-            if (left <= 0) break;
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) eof = true;
-            else round.feed(buf, static_cast<std::size_t>(n));
-        }
+        // Reads acknowledgements until the deadline, or until the run's play has committed.
+        // The first commit comes at start-up; the second is the first of the run's play.
+        const auto listen = [&](Clock::time_point until, bool toPlay) {
+            while (!eof && !(toPlay && round.commits >= 2)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+                if (left <= 0) return;
+                pollfd p{fds[0], POLLIN, 0};
+                if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+                const ssize_t n = ::read(fds[0], buf, sizeof buf);
+                if (n <= 0) eof = true;
+                else round.feed(buf, static_cast<std::size_t>(n));
+            }
+        };
+        // On a loaded machine start-up alone can outlast the whole delay, and every kill would
+        // land before play began. So most rounds count their delay from the first commit of
+        // play; every fifth counts it from the start, to kill during start-up as well.
+        const bool fromStart = k % 5 == 0;
+        if (!fromStart) listen(Clock::now() + std::chrono::seconds(60), true);
+        listen(Clock::now() + std::chrono::milliseconds(delayMs), false);
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -214,7 +225,7 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
                 "the end %d, two-key writes on disk %d\n",
                 kills, seconds, seed, commits, roundsWithCommit, killsMidFlush, begunFound, losses, exitedEarly,
                 lastCoins, lastSeq);
-    EXPECT_GT(roundsWithCommit, kills / 2) << "the kills came too early to test anything";
+    EXPECT_GE(roundsWithCommit, kills - (kills + 4) / 5) << "a run that waited for its first commit never made one";
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
