@@ -1,7 +1,6 @@
 #include "menus/time_counter.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/number_text.h"
 #include "platform/core/reflect.h"
 
 namespace lr {
@@ -21,10 +20,10 @@ void TimeCounter::update() {
     if (!decreaseTimer) return;
     timeLeft -= Time::deltaTime();
     UiText* t = timerText.get();
-    if (t) t->text = fixedText(timeLeft, 0);
+    if (t) t->setFixed(timeLeft, 0);
     if (timeLeft <= 0) {
         decreaseTimer = false;
-        if (t) t->text = "0";
+        if (t) t->setText("0");
     }
 }
 

@@ -2,12 +2,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/number_text.h"
 #include "platform/core/reflect.h"
 #include "platform/kits/racing.h"
 #include "platform/tween/tween.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,16 +52,17 @@ Routine DashboardDisplay::Refresh() {
 void DashboardDisplay::writeTexts() {
     const PlayerHandler* p = player.get();
     if (!p) return;
-    auto put = [](const Weak<UiText>& text, std::string value) {
-        if (UiText* t = text.get()) t->text = std::move(value);
+    // Runs all run long: the texts format on the stack and change only when a figure does.
+    auto put = [](const Weak<UiText>& text, double value, int decimals) {
+        if (UiText* t = text.get()) t->setFixed(value, decimals);
     };
-    put(score, fixedText(p->score(), 0));
-    put(speed, fixedText(p->speed(), 0));
-    put(distance, fixedText(p->distance(), 2));
-    put(highSpeed, fixedText(p->highSpeed(), 1));
-    put(oppositeDirection, fixedText(p->oppositeDirection(), 1));
-    put(timeLeft, fixedText(p->timeLeft(), 1));
-    put(combo, fmt::format("{}", p->combo()));
+    put(score, p->score(), 0);
+    put(speed, p->speed(), 0);
+    put(distance, p->distance(), 2);
+    put(highSpeed, p->highSpeed(), 1);
+    put(oppositeDirection, p->oppositeDirection(), 1);
+    put(timeLeft, p->timeLeft(), 1);
+    if (UiText* t = combo.get()) t->setNumber(p->combo());
     if (RacingKit::gameMode == RacingKit::kModeBomb)
         if (UiSlider* s = bombSlider.get()) s->setValue(p->bombHealth() / 100.f);
 }

@@ -76,6 +76,13 @@ public:
     void setAlpha(float a) { color.a = a; }
     /// The size drawn: fontSize, or the best-fit size from a rough glyph-width estimate.
     float resolvedFontSize() const;
+    /// Writes s only when it differs from the text shown, into the text's own buffer.
+    void setText(std::string_view s);
+    /// Shows fixedText(v, decimals), formatted on the stack: refreshing a figure that
+    /// did not change, or one short enough for the string's own buffer, costs no heap.
+    void setFixed(double v, int decimals);
+    /// Shows the number's decimal digits, as setFixed does.
+    void setNumber(long long v);
     std::string_view typeName() const override { return "UiText"; }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/core/number_text.h"
 #include "platform/ui/key_input.h"
 #include "ui_fixture.h"
 
@@ -32,6 +33,42 @@ TEST_F(UiWidgetsTest, SliderClampsRoundsAndRaisesOnlyOnChange) {
     EXPECT_TRUE(Log::contains("slider 's' value nan"));
     s.setRange(3, 1);
     EXPECT_EQ(s.maxValue(), 5.f);
+}
+
+// The stack-formatted texts must show exactly what fixedText shows, carries, signs and
+// the far ends of a double included, and must reuse the text's buffer on a refresh.
+TEST_F(UiWidgetsTest, NumberTextsMatchFixedTextAndReuseTheirBuffer) {
+    Object& root = makeRoot("root").gameObject();
+    auto& t = makeRect("t", &root, {100, 20}).gameObject().addComponent<UiText>();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double v;
+        int decimals;
+    } cases[] = {
+        {0.125, 2},   {2.5, 0},      {-0.5, 0},      {99.96, 1},        {999.5, 0},  {-999.5, 0},
+        {-0.004, 2},  {-0.0, 1},     {9.995, 2},     {0.05, 1},         {1234.4, 0}, {7, 3},
+        {1e-300, 15}, {-1e300, 2},   {1.7976931348623157e308, 0},       {123.456, 20},
+        {42.42, -1},  {std::nan(""), 1}, {inf, 0},   {-inf, 2},         {0.999999, 5},
+    };
+    for (const auto& c : cases) {
+        t.setFixed(c.v, c.decimals);
+        EXPECT_EQ(t.text, fixedText(c.v, c.decimals)) << c.v << " with " << c.decimals;
+    }
+    for (long long n : {0LL, -7LL, 12345LL, std::numeric_limits<long long>::min()}) {
+        t.setNumber(n);
+        EXPECT_EQ(t.text, std::to_string(n));
+    }
+
+    // A text too long for the string's own buffer: a refresh, same value or a new one of
+    // the same length, writes into the buffer it has.
+    t.setFixed(1e40, 2);
+    const char* buffer = t.text.data();
+    t.setFixed(1e40, 2);
+    t.setFixed(2e40, 2);
+    EXPECT_EQ(t.text, fixedText(2e40, 2));
+    EXPECT_EQ(t.text.data(), buffer);
+    t.setText("shown");
+    EXPECT_EQ(t.text, "shown");
 }
 
 TEST_F(UiWidgetsTest, ScrollPositionClampsAndMovesTheContent) {

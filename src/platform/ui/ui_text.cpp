@@ -1,0 +1,72 @@
+// Texts that screens refresh several times a second: formatted on the stack and written
+// only when they change, so a warm frame leaves the heap alone.
+#include "platform/ui/ui.h"
+
+#include <fmt/format.h>
+
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+
+namespace lr {
+namespace {
+
+// The longest "{:.60f}" of a finite double: 309 integer digits, the dot, 60 decimals;
+// plus room in front for a carried '1' and a sign.
+constexpr std::size_t kFixedRoom = 2;
+constexpr std::size_t kFixedBuffer = kFixedRoom + 309 + 1 + 60 + 8;
+
+// The rules of fixedText (platform/core/number_text.h), kept digit for digit: the
+// exact value's digits, then a decimal rounding of halves away from zero, no "-0".
+std::string_view fixedInto(char (&buf)[kFixedBuffer], double v, int decimals) {
+    if (!std::isfinite(v)) return v != v ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+    decimals = decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
+    char* s = buf + kFixedRoom;
+    const auto out = fmt::format_to_n(s, kFixedBuffer - kFixedRoom, "{:.60f}", std::fabs(v));
+    assert(out.size <= kFixedBuffer - kFixedRoom && "a finite double's fixed text outgrew its buffer");
+    const std::string_view digits(s, out.size);
+    const std::size_t dot = digits.find('.');
+    const auto d = static_cast<std::size_t>(decimals);
+    std::size_t len = dot + d + (decimals > 0 ? 1 : 0);
+    if (s[dot + d + 1] >= '5') {
+        std::size_t i = len;
+        while (i-- > 0) {
+            if (s[i] == '.') continue;
+            if (s[i] == '9') {
+                s[i] = '0';
+                continue;
+            }
+            ++s[i];
+            break;
+        }
+        if (i == static_cast<std::size_t>(-1)) {
+            *--s = '1';
+            ++len;
+        }
+    }
+    const bool zero = std::string_view(s, len).find_first_not_of("0.") == std::string_view::npos;
+    if (v < 0 && !zero) {
+        *--s = '-';
+        ++len;
+    }
+    return {s, len};
+}
+
+}  // namespace
+
+void UiText::setText(std::string_view s) {
+    if (text != s) text.assign(s);
+}
+
+void UiText::setFixed(double v, int decimals) {
+    char buf[kFixedBuffer];
+    setText(fixedInto(buf, v, decimals));
+}
+
+void UiText::setNumber(long long v) {
+    char buf[24];
+    const auto out = fmt::format_to_n(buf, sizeof buf, "{}", v);
+    setText({buf, out.size});
+}
+
+}  // namespace lr
