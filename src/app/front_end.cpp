@@ -37,9 +37,16 @@ extern "C" void onStopSignal(int) { g_stopSignal = 1; }
 
 // Headless: frames of one physics step of real time, as fast as the CPU allows, until
 // the game quits or the process is asked to stop (the store still flushes then).
-void runHeadless(Engine& engine) {
+void runHeadless(Engine& engine, bool firstFrameOnly) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    if (firstFrameOnly) {
+        engine.tick(Engine::kFixedStep);
+        // Flushed at once: the start-up measure times this line, not the teardown after it.
+        std::fputs("first frame\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
     while (!Application::quitRequested() && !g_stopSignal) engine.tick(Engine::kFixedStep);
 }
 
@@ -58,7 +65,7 @@ void startServices(const FrontEndOptions& opts) {
 
 constexpr const char* kUsage =
     "usage: lanerush [--headless] [--drive] [--data-dir DIR] [--seed N] "
-    "[--device-memory-mb N] [--remote-config FILE|URL]\n"
+    "[--device-memory-mb N] [--remote-config FILE|URL] [--first-frame]\n"
     "       lanerush [--headless] --autoplay --level N|--endless [--minutes M]|--all-levels [--seed N] ...";
 
 // The autopilot's flags, checked together once every flag is read.
@@ -149,6 +156,8 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
                 return std::nullopt;
             }
             o.deviceMemoryMb = n;
+        } else if (a == "--first-frame") {
+            o.firstFrame = true;
         } else if (a == "--autoplay") {
             ap.on = true;
         } else if (a == "--endless") {
@@ -180,6 +189,10 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
         }
     }
     if (o.drive) o.headless = true;
+    if (o.firstFrame && (o.drive || ap.on || !o.headless)) {
+        error = "--first-frame goes with --headless alone (not --drive or --autoplay)";
+        return std::nullopt;
+    }
     if (!checkAutoplay(ap, o, error)) return std::nullopt;
     return o;
 }
@@ -221,7 +234,7 @@ int runFrontEnd(int argc, char** argv) {
             // Attached before the loop, so the window and the headless loop run the same player.
             if (opts->autoplay) engine.system<Autopilot>().startSession(*opts->autoplay, std::cout, true);
             if (opts->headless)
-                runHeadless(engine);
+                runHeadless(engine, opts->firstFrame);
             else
                 code = runWindow(engine, *opts);
         }

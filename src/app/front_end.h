@@ -17,6 +17,9 @@ struct FrontEndOptions {
     std::string remoteConfig;
     /// --autoplay: the autopilot plays this session of runs.
     std::optional<AutoplayPlan> autoplay;
+    /// --first-frame: headless, print "first frame" once the splash has run one frame, then quit
+    /// (the start-up measure, tools/startup_time.py).
+    bool firstFrame = false;
 };
 
 /// Parses the front end's flags; on a bad flag returns nullopt and sets error.
