@@ -42,17 +42,84 @@ int laneOfX(float x) { return std::clamp(static_cast<int>(std::lround(x / kLaneW
 
 float xOfLane(int lane) { return kLaneWidth * static_cast<float>(std::clamp(lane, 0, kLanes - 1) - 2); }
 
-void RoadReader::rescan() {
-    pickups_.clear();
-    traps_.clear();
-    for (Object* o : Engine::current().objects()) {
-        if (o->destroyPending()) continue;
-        if (o->getComponent<Coin>() || o->getComponent<Fuel>() || o->getComponent<Nitro>() ||
-            o->getComponent<Magnet>() || o->getComponent<Tank>())
-            pickups_.emplace_back(o);
-        else if (o->getComponent<BearTrap>() || o->getComponent<OilTrap>())
-            traps_.emplace_back(o);
+namespace {
+
+// Which pickup an object is, and the component that says so (null: a coin by default).
+// The order of the tests is the order in which an object with several would be read.
+ThingKind pickupKind(const Object& o, Weak<Component>& decider) {
+    if (Component* c = o.getComponent<Fuel>()) {
+        decider = c;
+        return ThingKind::Fuel;
     }
+    if (Component* c = o.getComponent<Nitro>()) {
+        decider = c;
+        return ThingKind::Nitro;
+    }
+    if (Component* c = o.getComponent<Magnet>()) {
+        decider = c;
+        return ThingKind::Magnet;
+    }
+    if (Component* c = o.getComponent<Tank>()) {
+        decider = c;
+        return ThingKind::TankPickup;
+    }
+    decider = o.getComponent<Coin>();
+    return ThingKind::Coin;
+}
+
+// A bear trap wins over an oil patch on the same object; null when it is neither.
+Component* trapOf(const Object& o, ThingKind& kind) {
+    if (Component* c = o.getComponent<BearTrap>()) {
+        kind = ThingKind::BearTrap;
+        return c;
+    }
+    kind = ThingKind::OilTrap;
+    return o.getComponent<OilTrap>();
+}
+
+bool triggerable(ThingKind kind, const Component* c) {
+    switch (kind) {
+        case ThingKind::TankPickup: return static_cast<const Tank*>(c)->canTriiger;
+        case ThingKind::BearTrap: return static_cast<const BearTrap*>(c)->canTriiger;
+        case ThingKind::OilTrap: return static_cast<const OilTrap*>(c)->canTriiger;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+// Objects are listed in creation order and keep their components, so a scan needs to
+// look only at the objects created since the last one and to drop the ones that died:
+// the lists come out as a scan of every object would make them, in the same order.
+void RoadReader::rescan(bool fromScratch) {
+    if (fromScratch) {
+        pickups_.clear();
+        traps_.clear();
+        scannedUpTo_ = 0;
+    }
+    auto gone = [](const Seen& s) {
+        const Object* o = s.object.get();
+        return !o || o->destroyPending();
+    };
+    std::erase_if(pickups_, gone);
+    std::erase_if(traps_, gone);
+    const std::vector<Object*>& all = Engine::current().objects();
+    std::size_t first = all.size();
+    while (first > 0 && all[first - 1]->creationOrder() > scannedUpTo_) --first;
+    for (std::size_t i = first; i < all.size(); ++i) {
+        Object* o = all[i];
+        if (o->destroyPending()) continue;
+        Seen s{o, {}, ThingKind::Coin};
+        if (o->getComponent<Coin>() || o->getComponent<Fuel>() || o->getComponent<Nitro>() ||
+            o->getComponent<Magnet>() || o->getComponent<Tank>()) {
+            s.kind = pickupKind(*o, s.decider);
+            pickups_.push_back(std::move(s));
+        } else if (Component* trap = trapOf(*o, s.kind)) {
+            s.decider = trap;
+            traps_.push_back(std::move(s));
+        }
+    }
+    if (!all.empty()) scannedUpTo_ = std::max(scannedUpTo_, all.back()->creationOrder());
     sinceScan_ = 0;
 }
 
@@ -61,8 +128,8 @@ RoadView RoadReader::read() {
     PlayerCar* car = PlayerCar::instance;
     if (!car || !car->gameObject().activeInHierarchy()) return v;
     if (scannedRun_ != car || ++sinceScan_ >= kRescanFrames) {
+        rescan(scannedRun_ != car);
         scannedRun_ = car;
-        rescan();
     }
     v.carOnRoad = true;
     v.lane = std::clamp(car->x, 0, kLanes - 1);
@@ -84,27 +151,27 @@ RoadView RoadReader::read() {
         if (t->gameObject().transform.position().y < 3)  // one thrown in the sky is no obstacle
             add(ThingKind::Traffic, t->transform().position(), t->speed());
 
-    for (const Weak<Object>& w : pickups_) {
-        Object* o = w.get();
+    for (Seen& s : pickups_) {
+        const Object* o = s.object.get();
         if (!o || !onShow(*o)) continue;
-        ThingKind kind = ThingKind::Coin;
-        if (o->getComponent<Fuel>()) kind = ThingKind::Fuel;
-        else if (o->getComponent<Nitro>()) kind = ThingKind::Nitro;
-        else if (o->getComponent<Magnet>()) kind = ThingKind::Magnet;
-        else if (const Tank* t = o->getComponent<Tank>()) {
-            if (!t->canTriiger) continue;
-            kind = ThingKind::TankPickup;
+        const Component* decider = s.decider.get();
+        if (!decider && !s.decider.empty()) {
+            s.kind = pickupKind(*o, s.decider);  // its deciding part went: read it afresh
+            decider = s.decider.get();
         }
-        add(kind, o->transform.position());
+        if (decider && !triggerable(s.kind, decider)) continue;
+        add(s.kind, o->transform.position());
     }
-    for (const Weak<Object>& w : traps_) {
-        Object* o = w.get();
+    for (Seen& s : traps_) {
+        const Object* o = s.object.get();
         if (!o || !onShow(*o)) continue;
-        if (const BearTrap* b = o->getComponent<BearTrap>()) {
-            if (b->canTriiger) add(ThingKind::BearTrap, o->transform.position());
-        } else if (const OilTrap* oil = o->getComponent<OilTrap>(); oil && oil->canTriiger) {
-            add(ThingKind::OilTrap, o->transform.position());
+        Component* decider = s.decider.get();
+        if (!decider) {
+            decider = trapOf(*o, s.kind);  // its trap part went: read it afresh
+            s.decider = decider;
+            if (!decider) continue;
         }
+        if (triggerable(s.kind, decider)) add(s.kind, o->transform.position());
     }
     // A laid track that still follows the car means a train is coming down that lane:
     // the whole lane is out. Once the train has passed, the track stays laid but is left

@@ -3,6 +3,7 @@
 // or beside it that matters to a driver, each reduced to a lane and a distance.
 #include "platform/core/object.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace lr::autopilot {
@@ -51,9 +52,17 @@ public:
     RoadView read();
 
 private:
-    void rescan();
-    std::vector<Weak<Object>> pickups_;
-    std::vector<Weak<Object>> traps_;
+    // A pickup or trap found by a scan, with the component that decides its kind, so a
+    // read costs no component search.
+    struct Seen {
+        Weak<Object> object;
+        Weak<Component> decider;
+        ThingKind kind;
+    };
+    void rescan(bool fromScratch);
+    std::vector<Seen> pickups_;
+    std::vector<Seen> traps_;
+    std::uint64_t scannedUpTo_ = 0;  // creation order of the newest object scanned
     int sinceScan_ = 1 << 20;
     const void* scannedRun_ = nullptr;
 };
