@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace lr {
@@ -51,22 +52,31 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.contactId_ != 0) return;
     c.contactId_ = s_->nextId++;
     s_->colliders.push_back(&c);  // the newest id: the vector stays in id order
+    s_->poses.emplace_back();
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
     if (c.contactId_ == 0) return;
     c.contactId_ = 0;
-    std::erase(s_->colliders, &c);
+    auto& cs = s_->colliders;
+    const auto it = std::find(cs.begin(), cs.end(), &c);
+    if (it == cs.end()) return;
+    s_->poses.erase(s_->poses.begin() + (it - cs.begin()));
+    cs.erase(it);
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
     if (std::find(s_->bodies.begin(), s_->bodies.end(), &b) != s_->bodies.end()) return;
     s_->bodies.push_back(&b);
     s_->bodyIndexDirty = true;
+    ++s_->bodyGeneration;
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
-    if (std::erase(s_->bodies, &b) > 0) s_->bodyIndexDirty = true;
+    if (std::erase(s_->bodies, &b) > 0) {
+        s_->bodyIndexDirty = true;
+        ++s_->bodyGeneration;
+    }
 }
 
 Rigidbody* PhysicsWorld::bodyOf(const Object& o) {
@@ -112,43 +122,84 @@ void PhysicsWorld::integrate() {
     }
 }
 
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+Vec3 shapeSize(const Collider& c, bool box) {
+    return box ? static_cast<const BoxCollider&>(c).size() : Vec3(static_cast<const SphereCollider&>(c).radius(), 0, 0);
+}
+
+// True when nothing the shape is made of changed since the cache was filled.
+bool stillHolds(const detail::PoseCache& k, const Collider& c, const Vec3& center, const Vec3& size,
+                std::uint64_t bodyGeneration) {
+    if (!k.valid || k.bodyGeneration != bodyGeneration || !sameBits(k.center, center) || !sameBits(k.size, size))
+        return false;
+    std::size_t n = 0;
+    for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
+        if (n == k.chain.size()) return false;
+        const detail::PoseCache::Level& l = k.chain[n];
+        const Transform& t = o->transform;
+        if (l.object != o || !sameBits(l.position, t.localPosition()) || !sameBits(l.rotation, t.localRotation()) ||
+            !sameBits(l.scale, t.localScale()))
+            return false;
+    }
+    return n == k.chain.size();
+}
+
+}  // namespace
+
 void PhysicsWorld::gather() {
     auto& st = *s_;
     st.proxies.clear();
     st.proxyCollider.clear();
     st.proxyBody.clear();
-    for (Collider* c : st.colliders) {
-        // One walk up the hierarchy, child to root, gives the world centre, rotation,
-        // scale and the nearest body; no chain to store.
-        Rigidbody* body = nullptr;
-        Vec3 center = c->center_;
-        Quat rot(1, 0, 0, 0);
-        Vec3 scale(1);
-        for (const Object* o = &c->gameObject(); o; o = o->parent()) {
-            const Transform& t = o->transform;
-            center = t.localPosition() + t.localRotation() * (t.localScale() * center);
-            if (c->box_) rot = t.localRotation() * rot;
-            scale = t.localScale() * scale;
-            if (!body) body = bodyOf(*o);
-        }
-        detail::Proxy& p = st.proxies.emplace_back();
-        const Quat none(1, 0, 0, 0);
-        p.shape = c->box_ ? detail::boxShape(center, rot, scale, Vec3(0), static_cast<BoxCollider*>(c)->size())
-                          : detail::sphereShape(center, none, scale, Vec3(0), static_cast<SphereCollider*>(c)->radius());
-        p.box = detail::boundsOf(p.shape);
-        if (!detail::isFinite(p.box) || detail::isEmpty(p.shape)) {
+    for (std::size_t ci = 0; ci < st.colliders.size(); ++ci) {
+        Collider* c = st.colliders[ci];
+        detail::PoseCache& k = st.poses[ci];
+        const Vec3 size = shapeSize(*c, c->box_);
+        if (!stillHolds(k, *c, c->center_, size, st.bodyGeneration)) {
+            k.valid = true;
+            k.bodyGeneration = st.bodyGeneration;
+            k.center = c->center_;
+            k.size = size;
+            k.chain.clear();
+            // One walk up the hierarchy, child to root, gives the world centre, rotation,
+            // scale and the nearest body.
+            Rigidbody* body = nullptr;
+            Vec3 center = c->center_;
+            Quat rot(1, 0, 0, 0);
+            Vec3 scale(1);
+            for (const Object* o = &c->gameObject(); o; o = o->parent()) {
+                const Transform& t = o->transform;
+                k.chain.push_back({o, t.localPosition(), t.localRotation(), t.localScale()});
+                center = t.localPosition() + t.localRotation() * (t.localScale() * center);
+                if (c->box_) rot = t.localRotation() * rot;
+                scale = t.localScale() * scale;
+                if (!body) body = bodyOf(*o);
+            }
+            detail::Proxy& p = k.proxy;
+            const Quat none(1, 0, 0, 0);
+            p.shape = c->box_ ? detail::boxShape(center, rot, scale, Vec3(0), static_cast<BoxCollider*>(c)->size())
+                              : detail::sphereShape(center, none, scale, Vec3(0), static_cast<SphereCollider*>(c)->radius());
+            p.box = detail::boundsOf(p.shape);
+            p.object = &c->gameObject();
+            p.body = body;
+            k.body = body;
+            k.usable = detail::isFinite(p.box) && !detail::isEmpty(p.shape);
             if (!c->warnedBadPose_ && !detail::isFinite(p.box)) {
                 Log::info("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
                           c->gameObject().name);
                 c->warnedBadPose_ = true;
             }
-            st.proxies.pop_back();
-            continue;
         }
-        p.object = &c->gameObject();
-        p.body = body;
+        if (!k.usable) continue;
+        st.proxies.push_back(k.proxy);
         st.proxyCollider.push_back(c);
-        st.proxyBody.push_back(body);
+        st.proxyBody.push_back(k.body);
     }
 }
 

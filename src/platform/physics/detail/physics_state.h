@@ -33,12 +33,35 @@ struct ContactEvent {
     Weak<Rigidbody> bodyB;
 };
 
+// What a collider's shape was made from at the last gather: the local pose of every
+// object from the collider's own up to its root, its shape's own numbers and the body
+// index it was looked up in. While all of them are bit for bit the same, the shape
+// comes out the same, and most colliders (the road, parked pickups) do not move.
+struct PoseCache {
+    struct Level {
+        const Object* object = nullptr;
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+    };
+    std::vector<Level> chain;
+    Vec3 center{0};
+    Vec3 size{0};  // a box's size, or a sphere's radius in x
+    std::uint64_t bodyGeneration = 0;
+    bool valid = false;
+    bool usable = false;  // the shape had a finite pose and some volume
+    Proxy proxy;
+    Rigidbody* body = nullptr;  // the proxy's body, typed
+};
+
 struct PhysicsState {
     std::uint64_t nextId = 1;
     std::vector<Collider*> colliders;  // registered; ascending ids, so registration order
     std::vector<Rigidbody*> bodies;    // registered, in registration order
     std::vector<std::pair<const Object*, Rigidbody*>> bodyIndex;  // by object address
     bool bodyIndexDirty = false;
+    std::uint64_t bodyGeneration = 1;  // moves on whenever the set of bodies changes
+    std::vector<PoseCache> poses;      // parallel to colliders
 
     std::vector<Proxy> proxies;             // this step's colliders with a usable shape
     std::vector<Collider*> proxyCollider;   // parallel to proxies
