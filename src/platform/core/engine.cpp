@@ -109,14 +109,14 @@ void Engine::mergeAdded() {
 // autopilot measured at a tenth of its time. The same test, read in place (a lambda in a
 // member, so it has the engine's access).
 template <class F>
-void Engine::forEachLive(F&& f) {
+void Engine::forEachLive(F&& f, std::uint8_t skipIf) {
     mergeAdded();
     const auto live = [](const Component* x) {
         return x->enabled_ && x->owner_->activeInHierarchy_ && !x->owner_->constructing_;
     };
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c || c->destroyPending_ || !c->started_ || !live(c)) continue;
+        if (!c || (c->emptyHooks_ & skipIf) || c->destroyPending_ || !c->started_ || !live(c)) continue;
         f(c);
     }
 }
@@ -158,7 +158,7 @@ void Engine::tick(double realDt) {
         accumulator_ -= kFixedStep;
         fixedTime_ += kFixedStep;
         inFixedStep_ = true;
-        forEachLive([](Component* c) { c->fixedUpdate(); });
+        forEachLive([](Component* c) { c->fixedUpdate(); }, Component::kNoFixedUpdate);
         forEachSystem([](EngineSystem& s) { s.fixedStep(); });
         inFixedStep_ = false;
         runStarts();
@@ -166,10 +166,10 @@ void Engine::tick(double realDt) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     runStarts();
-    forEachLive([](Component* c) { c->update(); });
+    forEachLive([](Component* c) { c->update(); }, Component::kNoUpdate);
     runRoutines();
     forEachSystem([](EngineSystem& s) { s.afterRoutines(); });
-    forEachLive([](Component* c) { c->lateUpdate(); });
+    forEachLive([](Component* c) { c->lateUpdate(); }, Component::kNoLateUpdate);
 
     for (std::size_t i = 0; i < delayed_.size();) {
         Object* o = delayed_[i].obj.get();
@@ -358,6 +358,7 @@ void Engine::flushDestroyed() {
         for (Object* o : roots) {
             if (o->parent_) std::erase(o->parent_->children_, o);
             o->parent_ = nullptr;
+            Transform::changed();
             destroyObjectNow(o);
         }
         // Free children before parents: unique ownership lives in this pass only.

@@ -158,7 +158,7 @@ private:
     void unloadScene();
     void destroyObjectNow(Object* o);
     template <class F>
-    void forEachLive(F&& f);
+    void forEachLive(F&& f, std::uint8_t skipIf = 0);
 
     std::vector<Object*> objects_;             // owned; freed in flushDestroyed
     std::vector<Component*> components_;       // sorted by (priority, seq)

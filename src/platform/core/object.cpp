@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 
 namespace lr {
@@ -19,26 +21,9 @@ bool nearlyIdentity(const Quat& q) { return std::abs(std::abs(q.w) - 1.f) < 1e-6
 
 float safeDiv(float a, float b) { return b == 0.f ? 0.f : a / b; }
 
-// World position, rotation and scale of a transform, folded from the root down.
-struct TRS {
-    Vec3 pos{0};
-    Quat rot{1, 0, 0, 0};
-    Vec3 scale{1};
-};
+using TRS = WorldPose;
 
-TRS worldTRS(const Transform* t) {
-    std::array<const Transform*, 64> chain;  // only [0, n) is read: no need to clear it per call
-    std::size_t n = 0;
-    for (; t && n < chain.size(); t = t->parent()) chain[n++] = t;
-    TRS w;
-    while (n > 0) {
-        const Transform* c = chain[--n];
-        w.pos = w.pos + w.rot * (w.scale * c->localPosition());
-        w.rot = w.rot * c->localRotation();
-        w.scale = w.scale * c->localScale();
-    }
-    return w;
-}
+const TRS& worldTRS(const Transform* t) { return t->world(); }
 
 Vec3 inverseOf(const TRS& w, const Vec3& world) {
     const Vec3 d = glm::inverse(w.rot) * (world - w.pos);
@@ -75,21 +60,36 @@ Transform* Transform::parent() const {
     return p ? &p->transform : nullptr;
 }
 
+const WorldPose& Transform::world() const {
+    if (worldAt_ == changes_) return world_;
+    const Transform* par = parent();
+    WorldPose w = par ? par->world() : WorldPose{};
+    w.pos = w.pos + w.rot * (w.scale * localPos_);
+    w.rot = w.rot * localRot_;
+    w.scale = w.scale * localScale_;
+    world_ = w;
+    worldAt_ = changes_;
+    return world_;
+}
+
 Vec3 Transform::position() const { return worldTRS(this).pos; }
 
 void Transform::setPosition(const Vec3& p) {
     const Transform* par = parent();
     localPos_ = par ? inverseOf(worldTRS(par), p) : p;
+    changed();
 }
 
 void Transform::setLocalRotation(const Quat& q) {
     localRot_ = glm::normalize(q);
     localEuler_ = eulerFromQuat(localRot_);
+    changed();
 }
 
 void Transform::setLocalEulerAngles(const Vec3& e) {
     localEuler_ = e;
     localRot_ = quatFromEuler(e);
+    changed();
 }
 
 Quat Transform::rotation() const { return worldTRS(this).rot; }
@@ -121,6 +121,7 @@ void Transform::translate(const Vec3& d, Space space) {
         setPosition(position() + d);
     } else {
         localPos_ += localRot_ * d;
+        changed();
     }
 }
 
@@ -134,6 +135,7 @@ void Transform::rotate(const Vec3& e, Space space) {
         localEuler_ = {wrapDegrees(summed.x), wrapDegrees(summed.y), wrapDegrees(summed.z)};
     else
         localEuler_ = eulerFromQuat(localRot_);
+    changed();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -146,6 +148,12 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
 }
 
 // ---- Component ----
+
+std::uint32_t detail::componentClassId(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::uint32_t> ids;
+    const auto [it, added] = ids.try_emplace(std::type_index(type), static_cast<std::uint32_t>(ids.size() + 1));
+    return it->second;
+}
 
 Component::~Component() = default;
 
@@ -183,6 +191,7 @@ Object& Object::create(std::string name, Object* parent, bool active) {
     o->activeSelf_ = active;
     o->parent_ = parent;
     if (parent) parent->children_.push_back(o);
+    Transform::changed();
     Engine& e = Engine::current();
     e.registerObject(o);
     o->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
@@ -198,6 +207,7 @@ Object::~Object() = default;
 void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->classId_ = detail::componentClassId(typeid(*raw));
     raw->priority_ = raw->executionPriority();
     components_.push_back(std::move(c));
     Engine& e = Engine::current();
@@ -293,6 +303,7 @@ void Object::setParent(Object* p, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
     if (p) p->children_.push_back(this);
+    Transform::changed();
 
     if (worldPositionStays) {
         transform.setPosition(wPos);

@@ -19,9 +19,12 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace lr {
@@ -46,12 +49,22 @@ float wrapDegrees(float a);
 
 enum class Space { Self, World };
 
+/// A world position, rotation and scale, folded from the root down.
+struct WorldPose {
+    Vec3 pos{0};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1};
+};
+
 class Transform {
 public:
     explicit Transform(Object& owner) : owner_(&owner) {}
 
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(const Vec3& p) { localPos_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPos_ = p;
+        changed();
+    }
     Vec3 position() const;
     void setPosition(const Vec3& p);
 
@@ -67,7 +80,10 @@ public:
     void setEulerAngles(const Vec3& e);
 
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        changed();
+    }
     /// Product of the scales down the chain.
     Vec3 lossyScale() const;
 
@@ -83,16 +99,41 @@ public:
     /// World to local; a zero scale on any axis maps that axis to 0, never NaN.
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
+    /// World position, rotation and scale at once (one fold instead of three).
+    const WorldPose& world() const;
+
     Object& gameObject() const { return *owner_; }
     Transform* parent() const;
 
 private:
+    friend class Object;
+    friend class Engine;
+    // Any change to any transform or to a parent link moves this counter on, and a
+    // transform's world pose is kept until it moves: a draw-list walk or a physics
+    // gather reads hundreds of transforms and changes none, so each chain is folded
+    // once, not once per object below it, and the result is the very same fold.
+    static inline std::uint64_t changes_ = 1;
+    static void changed() { ++changes_; }
+
     Object* owner_;
     Vec3 localPos_{0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localEuler_{0};
     Vec3 localScale_{1};
+    mutable WorldPose world_;
+    mutable std::uint64_t worldAt_ = 0;
 };
+
+namespace detail {
+/// A dense number for a component class, from 1, the same for the process's lifetime.
+std::uint32_t componentClassId(const std::type_info& type);
+
+// What getComponent<T> learned about each component class: 0 not asked yet, 1 not a
+// T, 2 a T. A dynamic_cast that fails walks the whole class graph comparing type
+// names, and most of getComponent's casts fail, so each (class, T) is asked once.
+template <class T>
+inline std::vector<std::uint8_t> componentIsA;
+}  // namespace detail
 
 class Component : public Entity {
 public:
@@ -110,12 +151,15 @@ public:
     /// Lower runs first among components of any object; ties keep creation order.
     virtual int executionPriority() const { return 0; }
 
+    // The frame's three per-component hooks mark a class that leaves them empty, and the
+    // engine stops calling them: most components have none, and the calls were a large
+    // part of a frame. So an override must not call the empty one of this base.
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    virtual void update() { emptyHooks_ |= kNoUpdate; }
+    virtual void lateUpdate() { emptyHooks_ |= kNoLateUpdate; }
+    virtual void fixedUpdate() { emptyHooks_ |= kNoFixedUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationFocus(bool /*focused*/) {}
@@ -134,12 +178,36 @@ public:
     /// The class name the developer panel and driver show; set by registration.
     virtual std::string_view typeName() const { return "Component"; }
 
+    /// This component as a T, or null; what dynamic_cast answers, remembered per class.
+    template <class T>
+    T* as() {
+        if constexpr (std::is_same_v<T, Component>) {
+            return this;
+        } else {
+            auto& known = detail::componentIsA<T>;
+            if (classId_ < known.size() && known[classId_] != 0) {
+                if (known[classId_] == 1) return nullptr;
+                if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(this);
+                else return dynamic_cast<T*>(this);
+            }
+            T* t = dynamic_cast<T*>(this);
+            if (classId_ != 0) {
+                if (classId_ >= known.size()) known.resize(classId_ + 1, 0);
+                known[classId_] = t ? 2 : 1;
+            }
+            return t;
+        }
+    }
+
 private:
     friend class Object;
     friend class Engine;
     friend class ConstructionScope;
+    static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2, kNoFixedUpdate = 4;
     Object* owner_ = nullptr;
     std::uint64_t seq_ = 0;
+    std::uint32_t classId_ = 0;  // set when attached; 0 asks dynamic_cast every time
+    std::uint8_t emptyHooks_ = 0;
     int priority_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -182,7 +250,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (auto* t = c->template as<T>(); t && !c->destroyPending_) return t;
         return nullptr;
     }
     template <class T>
@@ -197,7 +265,7 @@ public:
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (auto* t = c->template as<T>(); t && !c->destroyPending_) out.push_back(t);
         for (auto* ch : children_) ch->getComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
