@@ -57,6 +57,12 @@ struct Found {
 
 Found inspect(const std::string& path) {
     Found out;
+    // Killed before the store made its file: the empty store, which is all it had.
+    if (!fs::exists(path)) {
+        out.integrity = "ok";
+        out.digest = detail::digestOf({});
+        return out;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         out.integrity = "cannot open";

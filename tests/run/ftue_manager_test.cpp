@@ -201,11 +201,13 @@ TEST_F(FtueTest, ARestartAfterRunningDryBeforeTheLeftPressRunsTheTutorialAgain) 
     EXPECT_FALSE(Prefs::hasKey("FirstTime"));
 
     lm.Restart();
-    const FTUEManager* before = FTUEManager::instance;
+    // A handle, not the address: the new scene's manager may be built where the old one was.
+    const Weak<FTUEManager> before(FTUEManager::instance);
     Log::clearCapture();
     for (int i = 0; i < 60 && !Log::contains("Starting FTUE"); ++i) advance(500, kLongFrame);
     ASSERT_TRUE(Log::contains("Starting FTUE"));
-    EXPECT_NE(FTUEManager::instance, before) << "a new scene";
+    EXPECT_EQ(before.get(), nullptr) << "a new scene";
+    ASSERT_NE(FTUEManager::instance, nullptr);
     EXPECT_FLOAT_EQ(FTUEManager::MytimeScale, kPrompt);
     FTUEManager& f = ftue();
     EXPECT_FALSE(f.hasMovedRight);
