@@ -169,6 +169,29 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
 
+// The frame's draw list alone (world, then UI), rebuilt on one unchanging frame of the run.
+void BM_GameplayDrawList(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    DrawList dl;
+    r.frame(&dl);
+    const long a0 = lr::bench::heapAllocations();
+    long n = 0;
+    for (auto _ : state) {
+        dl.clear();
+        buildDrawList(dl);
+        benchmark::DoNotOptimize(dl.cmds().data());
+        ++n;
+    }
+    state.counters["draw_cmds"] = static_cast<double>(dl.size());
+    state.counters["visuals"] = static_cast<double>(Visual::all().size());
+    state.counters["allocs_per_build"] = n ? static_cast<double>(lr::bench::heapAllocations() - a0) / static_cast<double>(n) : 0;
+}
+BENCHMARK(BM_GameplayDrawList)->Unit(benchmark::kMicrosecond);
+
 // The physics step alone, on the run's own colliders and bodies.
 void BM_GameplayPhysicsStep(benchmark::State& state) {
     GameplayRun& r = run();

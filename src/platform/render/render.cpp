@@ -4,7 +4,9 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/ui/ui.h"
@@ -33,6 +35,8 @@ void unregister(std::vector<T*>& v, T* p) {
 }
 
 bool finite(float v) { return std::isfinite(v); }
+
+constexpr std::string_view kDissolveProperty = "_DissolveAmount";
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
@@ -106,6 +110,7 @@ void Material::setFloat(const std::string& property, float value) {
         value = 0;
     }
     floats_[property] = value;
+    if (property == kDissolveProperty) dissolveAmount_ = value;
 }
 bool Material::hasFloat(std::string_view property) const { return floats_.find(property) != floats_.end(); }
 const std::string* Material::keyOf(std::string_view property) const {
@@ -280,17 +285,44 @@ Projected projectPoint(const Camera& cam, const Vec3& world) {
     return p;
 }
 
-Rgba fogColor(const Rgba& c, float depth) {
-    if (!RenderSettings::fogEnabled) return c;
-    const float span = RenderSettings::fogEnd - RenderSettings::fogStart;
-    const float f = span > 0 ? clamp01((depth - RenderSettings::fogStart) / span)
-                             : (depth >= RenderSettings::fogEnd ? 1.f : 0.f);
-    Rgba out = lerp(c, RenderSettings::fogColor, f);
+namespace {
+
+// The light and fog of one frame, read once instead of per face (the sun is a search).
+struct Shading {
+    bool fog = false;
+    Rgba fogColor;
+    float fogStart = 0, fogEnd = 0, fogSpan = 0;
+    bool sunlit = false;
+    Rgba ambient;
+    Rgba sunColor;
+    float halfIntensity = 0;
+
+    static Shading now() {
+        Shading s;
+        s.fog = RenderSettings::fogEnabled;
+        s.fogColor = RenderSettings::fogColor;
+        s.fogStart = RenderSettings::fogStart;
+        s.fogEnd = RenderSettings::fogEnd;
+        s.fogSpan = s.fogEnd - s.fogStart;
+        if (const Light* sun = Light::sun()) {
+            s.sunlit = true;
+            s.ambient = RenderSettings::ambientLight;
+            s.sunColor = sun->color;
+            s.halfIntensity = 0.5f * sun->intensity;
+        }
+        return s;
+    }
+};
+
+Rgba fogged(const Shading& s, const Rgba& c, float depth) {
+    if (!s.fog) return c;
+    const float f = s.fogSpan > 0 ? clamp01((depth - s.fogStart) / s.fogSpan) : (depth >= s.fogEnd ? 1.f : 0.f);
+    Rgba out = lerp(c, s.fogColor, f);
     out.a = c.a;
     return out;
 }
 
-Rgba shadeFace(const Rgba& c, float depth, float facing) {
+Rgba shaded(const Shading& s, const Rgba& c, float depth, float facing) {
     Rgba out = c;
     const float l = std::isfinite(facing) ? clamp01(facing) : 1.f;
     // Sides keep most of the ambient but only their share of the sun; a floor under the
@@ -298,18 +330,23 @@ Rgba shadeFace(const Rgba& c, float depth, float facing) {
     const float face = 0.7f + 0.3f * l;
     float mr = face, mg = face, mb = face;
     // Unlit without a sun: a scene with no light still shows its own colours.
-    if (const Light* sun = Light::sun()) {
-        const Rgba& amb = RenderSettings::ambientLight;
-        const float k = 0.5f * sun->intensity * l;
-        mr *= std::clamp(amb.r + sun->color.r * k, 0.f, 1.f);
-        mg *= std::clamp(amb.g + sun->color.g * k, 0.f, 1.f);
-        mb *= std::clamp(amb.b + sun->color.b * k, 0.f, 1.f);
+    if (s.sunlit) {
+        const float k = s.halfIntensity * l;
+        mr *= std::clamp(s.ambient.r + s.sunColor.r * k, 0.f, 1.f);
+        mg *= std::clamp(s.ambient.g + s.sunColor.g * k, 0.f, 1.f);
+        mb *= std::clamp(s.ambient.b + s.sunColor.b * k, 0.f, 1.f);
     }
     out.r *= mr;
     out.g *= mg;
     out.b *= mb;
-    return fogColor(out, depth);
+    return fogged(s, out, depth);
 }
+
+}  // namespace
+
+Rgba fogColor(const Rgba& c, float depth) { return fogged(Shading::now(), c, depth); }
+
+Rgba shadeFace(const Rgba& c, float depth, float facing) { return shaded(Shading::now(), c, depth, facing); }
 
 Rgba shadeColor(const Rgba& c, float depth) { return shadeFace(c, depth, 1.f); }
 
@@ -444,56 +481,81 @@ const ShapeDef& shapeDef(VisualShape shape) {
 // sides differ. Fixed, not the sun's rotation: the cycle changes colours, not angles.
 const Vec3 kKeyLight = glm::normalize(Vec3(0.35f, 1.f, -0.5f));
 
-// One thing to draw: a face (a convex polygon as one quad command) or a label.
-struct DrawItem {
-    float key;            // distance from the camera; larger draws first
-    float groundY;        // ground layer: lower draws first
-    std::uint32_t order;  // creation order, so equal keys keep a stable order
-    bool ground;          // ground flats and discs draw before everything else
-    DrawCmd cmd;
+// The frame's faces and labels before sorting, kept across frames so a warm frame
+// allocates nothing. The commands stay where they were emitted; only small integer keys
+// are sorted (a float's order as an unsigned integer, so the comparisons are cheap).
+struct SortKey {
+    // Ground flats and discs first (0 above bit 32), lowest first; the rest all alike.
+    std::uint64_t layer;
+    // Distance, farther first, above the visual's creation order.
+    std::uint64_t depth;
+    std::uint32_t index;  // into Items::cmds; not compared
+    // Exactly the order the draw list has always had, ties included: std::sort over the
+    // same sequence with the same answers makes the same permutation, so faces that tie
+    // (one visual, equal distances) keep the order they drew in before.
+    bool operator<(const SortKey& o) const { return layer != o.layer ? layer < o.layer : depth < o.depth; }
 };
 
-std::vector<DrawItem>& scratch() {
-    static std::vector<DrawItem> v;
+struct Items {
+    std::vector<DrawCmd> cmds;
+    std::vector<SortKey> keys;
+
+    void clear() {
+        cmds.clear();
+        keys.clear();
+    }
+};
+
+Items& scratch() {
+    static Items v;
     return v;
 }
 
-bool drawsBefore(const DrawItem& a, const DrawItem& b) {
-    if (a.ground != b.ground) return a.ground;
-    if (a.ground && a.groundY != b.groundY) return a.groundY < b.groundY;
-    if (a.key != b.key) return a.key > b.key;
-    return a.order < b.order;
+// Ascending with the float; -0 counts as 0 (as the comparison of floats has it).
+std::uint32_t orderBits(float v) {
+    const auto u = std::bit_cast<std::uint32_t>(v + 0.f);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+void emit(Items& out, bool ground, float groundY, float key, std::uint32_t order, const DrawCmd& cmd) {
+    SortKey k;
+    k.layer = ground ? std::uint64_t{orderBits(groundY)} : std::uint64_t{1} << 32;
+    k.depth = (std::uint64_t{~orderBits(key)} << 32) | order;
+    k.index = static_cast<std::uint32_t>(out.cmds.size());
+    out.keys.push_back(k);
+    out.cmds.push_back(cmd);
 }
 
 struct View {
-    const Camera* cam;
     Quat inv;
     Vec3 pos;
     float focal;
     float nearZ;
+    float farZ;
 };
 
 Vec3 toView(const View& v, const Vec3& world) { return v.inv * (world - v.pos); }
 
-void emitPolygon(std::vector<DrawItem>& out, const DrawItem& base, const Vec2* pts, int n) {
+void emitPolygon(Items& out, bool ground, float groundY, float key, std::uint32_t order, const DrawCmd& base,
+                 const Vec2* pts, int n) {
     // A convex polygon of up to six points as quads fanned from its first point.
     for (int i = 1; i + 1 < n; i += 2) {
-        DrawItem it = base;
+        DrawCmd cmd = base;
         const int c = i + 2 < n ? i + 2 : i + 1;
         const Vec2 q[4] = {pts[0], pts[i], pts[i + 1], pts[c]};
         for (int k = 0; k < 4; ++k) {
-            it.cmd.p[2 * k] = q[k].x;
-            it.cmd.p[2 * k + 1] = q[k].y;
+            cmd.p[2 * k] = q[k].x;
+            cmd.p[2 * k + 1] = q[k].y;
         }
-        out.push_back(it);
+        emit(out, ground, groundY, key, order, cmd);
     }
 }
 
-void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& vis, std::uint32_t order) {
+void collectVisual(Items& out, const View& view, const Shading& shading, const Visual& vis, std::uint32_t order) {
     const Transform& t = vis.transform();
     const Vec3 h = vis.size * 0.5f;
-    // An affine basis from four points. The pose is read once (three walks of the parents,
-    // not one per point) and each point is mapped exactly as transformPoint maps it.
+    // An affine basis from four points. The pose is read once (not once per point) and
+    // each point is mapped exactly as transformPoint maps it.
     const Vec3 wPos = t.position();
     const Quat wRot = t.rotation();
     const Vec3 wScale = t.lossyScale();
@@ -504,9 +566,9 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
     const Vec3 ez = toWorld(Vec3(0, 0, h.z)) - o;
     const float radius = glm::length(ex) + glm::length(ey) + glm::length(ez);
     const Vec3 oView = toView(view, o);
-    if (oView.z > view.cam->farClipPlane() || oView.z + radius <= view.nearZ) return;
+    if (oView.z > view.farZ || oView.z + radius <= view.nearZ) return;
 
-    const float dissolve = clamp01(vis.activeMaterial().getFloat("_DissolveAmount", 0));
+    const float dissolve = clamp01(vis.activeMaterial().dissolveAmount());
     const float alpha = vis.color.a * (1.f - dissolve);
     if (alpha <= 0.004f) return;
     // Breaking up: each face shrinks towards its own centre as it fades.
@@ -524,12 +586,10 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
     const Vec3 inside = s.oneSided ? o - (toWorld(Vec3(0, 1, 0)) - o)
                                    : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
     const bool ground = s.oneSided && o.y <= 0.3f;
+    const float groundY = o.y;
 
-    DrawItem base;
-    base.groundY = o.y;
-    base.order = order;
-    base.ground = ground;
-    base.cmd.kind = DrawKind::Quad;
+    DrawCmd base;
+    base.kind = DrawKind::Quad;
 
     float nearestKey = std::numeric_limits<float>::max();
     for (int f = 0; f < s.faceCount; ++f) {
@@ -547,13 +607,11 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
 
         // Clip against the near plane in view space, so a road piece under the camera
         // still covers the ground in front of it.
-        Vec3 in[4];
-        for (int k = 0; k < fd.n; ++k) in[k] = viewPts[fd.idx[k]];
         Vec3 clipped[6];
         int m = 0;
         for (int k = 0; k < fd.n; ++k) {
-            const Vec3& a = in[k];
-            const Vec3& b = in[(k + 1) % fd.n];
+            const Vec3& a = viewPts[fd.idx[k]];
+            const Vec3& b = viewPts[fd.idx[(k + 1) % fd.n]];
             const bool aIn = a.z > view.nearZ, bIn = b.z > view.nearZ;
             if (aIn) clipped[m++] = a;
             if (aIn != bIn) clipped[m++] = a + (b - a) * ((view.nearZ - a.z) / (b.z - a.z));
@@ -574,33 +632,38 @@ void collectVisual(std::vector<DrawItem>& out, const View& view, const Visual& v
 
         const float depth = std::max(toView(view, centre).z, 0.f);
         const float light = std::max(0.f, glm::dot(n, kKeyLight)) / kKeyLight.y;
-        Rgba c = vis.emissive ? fogColor(vis.color, depth) : shadeFace(vis.color, depth, std::min(light, 1.f));
+        Rgba c = vis.emissive ? fogged(shading, vis.color, depth)
+                              : shaded(shading, vis.color, depth, std::min(light, 1.f));
         c.a = alpha;
-        DrawItem it = base;
-        it.key = glm::length(centre - view.pos);
-        it.cmd.color = c;
-        emitPolygon(out, it, pts, m);
-        nearestKey = std::min(nearestKey, it.key);
+        const float key = glm::length(centre - view.pos);
+        base.color = c;
+        emitPolygon(out, ground, groundY, key, order, base, pts, m);
+        nearestKey = std::min(nearestKey, key);
     }
 
     // A label is written on its visual: at the middle of its top, after all of its faces.
-    const Projected labelAt = projectPoint(*view.cam, o + ey * (s.oneSided ? 0.f : 1.f));
-    if (!vis.label.empty() && nearestKey < std::numeric_limits<float>::max() && labelAt.visible) {
-        const float size = std::clamp(0.6f * view.focal / std::max(labelAt.depth, 0.01f), 14.f, 72.f);
-        DrawItem it = base;
-        it.ground = ground;
-        it.key = nearestKey - 1e-3f;
-        it.cmd.kind = DrawKind::Text;
-        it.cmd.color = {1, 1, 1, alpha};
-        it.cmd.fontSize = size;
-        it.cmd.p[0] = labelAt.x - 300;
-        it.cmd.p[1] = labelAt.y - size * 0.6f;
-        it.cmd.p[2] = 600;
-        it.cmd.p[3] = size * 1.2f;
-        it.cmd.align = TextAlign::Center;
-        it.cmd.textIndex = 0;  // its string is stored when emitted, after the sort
-        out.push_back(it);
-    }
+    if (vis.label.empty() || !(nearestKey < std::numeric_limits<float>::max())) return;
+    const Vec3 at = toView(view, o + ey * (s.oneSided ? 0.f : 1.f));
+    if (!(at.z > view.nearZ && at.z <= view.farZ)) return;  // as projectPoint sees it
+    const float x = kRefWidth * 0.5f + at.x / at.z * view.focal;
+    const float y = kRefHeight * 0.5f - at.y / at.z * view.focal;
+    const float size = std::clamp(0.6f * view.focal / std::max(at.z, 0.01f), 14.f, 72.f);
+    DrawCmd label;
+    label.kind = DrawKind::Text;
+    label.color = {1, 1, 1, alpha};
+    label.fontSize = size;
+    label.p[0] = x - 300;
+    label.p[1] = y - size * 0.6f;
+    label.p[2] = 600;
+    label.p[3] = size * 1.2f;
+    label.align = TextAlign::Center;
+    label.textIndex = order;  // the visual's index until it is emitted, after the sort
+    emit(out, ground, groundY, nearestKey - 1e-3f, order, label);
+}
+
+void emitSorted(DrawList& dl, DrawCmd& cmd, const std::vector<Visual*>& all) {
+    if (cmd.kind == DrawKind::Text) cmd.textIndex = dl.addString(all[cmd.textIndex]->label);
+    dl.add(cmd);
 }
 
 }  // namespace
@@ -614,28 +677,24 @@ void buildWorldDrawList(DrawList& dl) {
     if (!cam) return;
 
     View view;
-    view.cam = cam;
     view.inv = glm::inverse(cam->transform().rotation());
     view.pos = cam->transform().position();
     view.focal = (kRefHeight * 0.5f) / std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
     view.nearZ = cam->nearClipPlane();
+    view.farZ = cam->farClipPlane();
+    const Shading shading = Shading::now();
 
-    auto& items = scratch();
+    Items& items = scratch();
     items.clear();
     const auto& all = Visual::all();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Visual* v = all[i];
         if (!v->isActiveAndEnabled()) continue;
-        collectVisual(items, view, *v, static_cast<std::uint32_t>(i));
+        collectVisual(items, view, shading, *v, static_cast<std::uint32_t>(i));
     }
     // Not stable_sort: it may take a buffer from the heap each frame; order breaks ties.
-    std::sort(items.begin(), items.end(), drawsBefore);
-    for (auto& it : items) {
-        if (it.cmd.kind == DrawKind::Text) {
-            it.cmd.textIndex = dl.addString(all[it.order]->label);
-        }
-        dl.add(it.cmd);
-    }
+    std::sort(items.keys.begin(), items.keys.end());
+    for (const SortKey& k : items.keys) emitSorted(dl, items.cmds[k.index], all);
 }
 
 void buildDrawList(DrawList& dl) {

@@ -81,9 +81,12 @@ public:
     const std::string* keyOf(std::string_view property) const;
     Vec2 getTextureOffset(std::string_view texture) const;
     void setTextureOffset(const std::string& texture, Vec2 offset);
+    /// getFloat("_DissolveAmount"), without the lookup (the draw list reads it for every visual).
+    float dissolveAmount() const { return dissolveAmount_; }
 
 private:
     std::map<std::string, float, std::less<>> floats_;
+    float dissolveAmount_ = 0;
     std::map<std::string, Vec2, std::less<>> offsets_;
 };
 
