@@ -14,6 +14,7 @@
 #include "platform/services/remote_config.h"
 #include "platform/services/review.h"
 #include "scenes/scenes.h"
+#include "shell/sound_manager.h"
 
 #include <charconv>
 #include <csignal>
@@ -205,6 +206,8 @@ int runFrontEnd(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    // Made while the splash shows: the main menu is the first scene that plays music.
+    prepareGameMusic();
     if (opts->seed) Random::global().reseed(*opts->seed);
     if (opts->deviceMemoryMb) Application::setDeviceMemoryMb(*opts->deviceMemoryMb);
     if (opts->dataDir.empty()) opts->dataDir = Prefs::defaultDataDir();

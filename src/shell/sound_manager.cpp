@@ -9,10 +9,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <initializer_list>
+#include <mutex>
 #include <numbers>
+#include <thread>
 #include <utility>
 
 namespace lr {
@@ -73,6 +78,27 @@ void addNote(Wave& w, float start, float hz, float seconds, float amp, std::init
     const float release = std::min(0.03f, seconds * 0.3f);
     float total = 0;
     for (const Partial& p : partials) total += p.weight;
+    // Each partial is a phasor that turns and shrinks by a fixed step per sample (higher
+    // partials die sooner, as on a real string or bell), so a note costs a few
+    // multiplications per sample instead of a sine and an exponential per partial. In
+    // double, the drift over the longest note stays far below one step of the output.
+    constexpr std::size_t kMaxPartials = 8;
+    assert(partials.size() <= kMaxPartials && "addNote: raise kMaxPartials");
+    double re[kMaxPartials], im[kMaxPartials], stepRe[kMaxPartials], stepIm[kMaxPartials];
+    std::size_t count = 0;
+    for (const Partial& p : partials) {
+        if (count == kMaxPartials) break;
+        const double turn = 2 * std::numbers::pi * static_cast<double>(hz) * static_cast<double>(p.ratio) / kRate;
+        const double shrink = std::exp(-static_cast<double>(decay) * (static_cast<double>(p.ratio) - 1) * 0.5 / kRate);
+        re[count] = static_cast<double>(p.weight);
+        im[count] = 0;
+        stepRe[count] = shrink * std::cos(turn);
+        stepIm[count] = shrink * std::sin(turn);
+        ++count;
+    }
+    const double decayStep = std::exp(-static_cast<double>(decay) / kRate);
+    double decayed = 1;
+    bool decaying = false;
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t at = from + i;
         if (at >= w.size()) {
@@ -80,13 +106,21 @@ void addNote(Wave& w, float start, float hz, float seconds, float amp, std::init
             at %= w.size();
         }
         const float t = static_cast<float>(i) / kRate;
-        float env = std::min(1.f, t / attack) * (t < hold ? 1.f : std::exp(-(t - hold) * decay));
+        if (t >= hold) {
+            if (!decaying) decayed = std::exp(-static_cast<double>(t - hold) * decay);
+            else decayed *= decayStep;
+            decaying = true;
+        }
+        float env = std::min(1.f, t / attack) * static_cast<float>(decayed);
         env *= std::min(1.f, (seconds - t) / release);  // every note ends at zero
-        float v = 0;
-        for (const Partial& p : partials)
-            // Higher partials die sooner, as on a real string or bell.
-            v += p.weight * std::sin(kTau * hz * p.ratio * t) * std::exp(-t * decay * (p.ratio - 1) * 0.5f);
-        w[at] += amp * env * v / total;
+        double v = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            v += im[k];
+            const double r = re[k] * stepRe[k] - im[k] * stepIm[k];
+            im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
+            re[k] = r;
+        }
+        w[at] += amp * env * static_cast<float>(v) / total;
     }
 }
 
@@ -371,14 +405,48 @@ ClipRef makeMusic() {
 
 }  // namespace
 
+namespace {
+// The music takes tens of milliseconds to make and no scene needs it before the main
+// menu, so the front end can have it made on a worker while the splash shows. Without
+// that head start it is made on the first call, on the caller's thread.
+struct MusicMaker {
+    std::mutex mutex;
+    std::shared_future<ClipRef> music;
+
+    // `ahead`: on a detached worker, so a process that quits during the splash does not
+    // wait for it; otherwise made on the first get(), on the caller's thread.
+    std::shared_future<ClipRef> get(bool ahead) {
+        std::lock_guard lock(mutex);
+        if (!music.valid()) {
+            if (ahead) {
+                std::promise<ClipRef> made;
+                music = made.get_future().share();
+                std::thread([made = std::move(made)]() mutable { made.set_value(makeMusic()); }).detach();
+            } else {
+                music = std::async(std::launch::deferred, makeMusic).share();
+            }
+        }
+        return music;
+    }
+};
+// Never destroyed: a worker may still be making the music while the process exits.
+MusicMaker& musicMaker() {
+    static MusicMaker& maker = *new MusicMaker;
+    return maker;
+}
+}  // namespace
+
 const std::vector<ClipRef>& gameEffectClips() {
     static const std::vector<ClipRef> clips = makeEffects();
     return clips;
 }
 
-ClipRef gameMusicLoop() {
-    static const ClipRef music = makeMusic();
-    return music;
+ClipRef gameMusicLoop() { return musicMaker().get(false).get(); }
+
+void prepareGameMusic() {
+#ifndef __EMSCRIPTEN__  // the browser build has no threads
+    musicMaker().get(true);
+#endif
 }
 
 // ---- The controller ----------------------------------------------------------------
@@ -407,12 +475,22 @@ void SoundManager::start() {
     checkValueChanged = true;
 }
 
+void SoundManager::showPercent(UiText& text, const UiSlider& slider, ShownPercent& shown) {
+    const float value = slider.value();
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    if (shown.valueBits != bits) {
+        shown.valueBits = bits;
+        shown.text = fmt::format("{}%", value * 10.f);
+    }
+    // Written back whenever it differs, so a text changed from elsewhere still shows the slider.
+    if (text.text != shown.text) text.text = shown.text;
+}
+
 void SoundManager::update() {
-    auto percent = [](const UiSlider& s) { return fmt::format("{}%", s.value() * 10.f); };
     if (UiText* t = SoundPercentage.get())
-        if (UiSlider* s = soundVolumeSlider.get()) t->text = percent(*s);
+        if (UiSlider* s = soundVolumeSlider.get()) showPercent(*t, *s, soundShown_);
     if (UiText* t = MusicPercentage.get())
-        if (UiSlider* s = musicVolumeSlider.get()) t->text = percent(*s);
+        if (UiSlider* s = musicVolumeSlider.get()) showPercent(*t, *s, musicShown_);
 }
 
 void SoundManager::SetSound(int choice) {

@@ -6,6 +6,8 @@
 #include "platform/ui/ui.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,13 +75,23 @@ public:
     std::string_view typeName() const override { return "SoundManager"; }
 
 private:
+    // A percentage text as last formatted, so a frame with the slider unmoved formats nothing.
+    struct ShownPercent {
+        std::optional<std::uint32_t> valueBits;  // the slider value it was made from, bit for bit
+        std::string text;
+    };
     void play(int index, float volume, bool setVolume, const char* op);
+    static void showPercent(UiText& text, const UiSlider& slider, ShownPercent& shown);
+    ShownPercent soundShown_, musicShown_;
 };
 
 /// The game's own effect clips (nine, by index) and its music loop, made once per
 /// process and shared.
 const std::vector<ClipRef>& gameEffectClips();
 ClipRef gameMusicLoop();
+/// Starts making the music loop on a worker thread, so the first gameMusicLoop() call
+/// (the main menu) finds it made; safe to call more than once, does nothing in the browser.
+void prepareGameMusic();
 
 /// Builds a sound manager object under parent: the effects source ("SceneAudio", listed
 /// in allaudioSources), the looping music player ("Music") and the game's clips. The

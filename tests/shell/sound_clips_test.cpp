@@ -133,7 +133,12 @@ TEST(SoundClipsTest, EveryEffectIsCleanSafelyBelowFullScaleAndAsLongAsMeant) {
 }
 
 TEST(SoundClipsTest, TheMusicLoopsWithoutASeamOrASilentBeat) {
-    const AudioClip& c = *gameMusicLoop();
+    // Made once for the process, whether the front end had it made ahead on a worker or not.
+    prepareGameMusic();
+    const ClipRef first = gameMusicLoop();
+    prepareGameMusic();
+    EXPECT_EQ(gameMusicLoop().get(), first.get());
+    const AudioClip& c = *first;
     EXPECT_NEAR(c.lengthSeconds, 16.f, 0.001f);
     const Measure m = measure(c);
     EXPECT_LT(m.peak, 0.9);
