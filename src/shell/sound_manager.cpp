@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <initializer_list>
 #include <mutex>
@@ -477,7 +477,8 @@ void SoundManager::start() {
 
 void SoundManager::showPercent(UiText& text, const UiSlider& slider, ShownPercent& shown) {
     const float value = slider.value();
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;  // memcpy, not std::bit_cast: the browser build's library lacks it
+    std::memcpy(&bits, &value, sizeof bits);
     if (shown.valueBits != bits) {
         shown.valueBits = bits;
         shown.text = fmt::format("{}%", value * 10.f);
