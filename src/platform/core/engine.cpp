@@ -89,6 +89,7 @@ void Engine::registerComponent(Component* c) {
 
 void Engine::mergeAdded() {
     if (added_.empty()) return;
+    walkListsStale_ = true;
     auto pending = std::move(added_);
     added_.clear();
     for (Component* c : pending) {
@@ -109,16 +110,65 @@ void Engine::mergeAdded() {
 // autopilot measured at a tenth of its time. The same test, read in place (a lambda in a
 // member, so it has the engine's access).
 template <class F>
-void Engine::forEachLive(F&& f, std::uint8_t skipIf) {
+void Engine::forEachLive(F&& f) {
     mergeAdded();
     const auto live = [](const Component* x) {
         return x->enabled_ && x->owner_->activeInHierarchy_ && !x->owner_->constructing_;
     };
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c || (c->emptyHooks_ & skipIf) || c->destroyPending_ || !c->started_ || !live(c)) continue;
+        if (!c || c->destroyPending_ || !c->started_ || !live(c)) continue;
         f(c);
     }
+}
+
+void Engine::rebuildWalkLists() {
+    for (auto& list : hookLists_) list.clear();
+    unstarted_.clear();
+    for (Component* c : components_) {
+        if (!c) continue;
+        for (int h = 0; h < 3; ++h)
+            if (!(c->emptyHooks_ & kHookEmptyBit[h])) hookLists_[h].push_back(c);
+        if (!c->started_) unstarted_.push_back(c);
+    }
+    walkListsStale_ = false;
+}
+
+// A component leaving in the middle of a walk (a hook that loads a scene, say) must
+// not be reached through the lists after it is freed.
+void Engine::forgetInWalkLists(Component* c) {
+    walkListsStale_ = true;
+    if (walking_ == 0) return;
+    for (auto& list : hookLists_) std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
+    std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
+}
+
+template <class F>
+void Engine::forEachHook(int hook, F&& f) {
+    mergeAdded();
+    if (walkListsStale_) {
+        if (walking_ > 0) {  // a walk inside a walk: the lists stay as they are
+            forEachLive(f);
+            return;
+        }
+        rebuildWalkLists();
+    }
+    const auto live = [](const Component* x) {
+        return x->enabled_ && x->owner_->activeInHierarchy_ && !x->owner_->constructing_;
+    };
+    const std::uint8_t empty = kHookEmptyBit[hook];
+    std::vector<Component*>& list = hookLists_[hook];
+    ++walking_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || c->destroyPending_ || !c->started_ || !live(c)) continue;
+        if (c->emptyHooks_ & empty) {
+            walkListsStale_ = true;  // found empty since the last rebuild: drop it then
+            continue;
+        }
+        f(c);
+    }
+    --walking_;
 }
 
 void Engine::runStarts() {
@@ -128,12 +178,26 @@ void Engine::runStarts() {
     for (int pass = 0; startsPending_ && pass < 8; ++pass) {
         startsPending_ = false;
         mergeAdded();
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
+        if (walkListsStale_ && walking_ == 0) rebuildWalkLists();
+        if (walkListsStale_) {  // inside a walk: the whole list, as it is
+            for (std::size_t i = 0; i < components_.size(); ++i) {
+                Component* c = components_[i];
+                if (!c || c->started_ || !c->awoken_ || c->destroyPending_ || !live(c)) continue;
+                c->started_ = true;
+                c->start();
+            }
+            continue;
+        }
+        ++walking_;
+        for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+            Component* c = unstarted_[i];
             if (!c || c->started_ || !c->awoken_ || c->destroyPending_ || !live(c)) continue;
             c->started_ = true;
             c->start();
         }
+        --walking_;
+        if (!walkListsStale_)
+            std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
     }
 }
 
@@ -158,7 +222,7 @@ void Engine::tick(double realDt) {
         accumulator_ -= kFixedStep;
         fixedTime_ += kFixedStep;
         inFixedStep_ = true;
-        forEachLive([](Component* c) { c->fixedUpdate(); }, Component::kNoFixedUpdate);
+        forEachHook(kHookFixed, [](Component* c) { c->fixedUpdate(); });
         forEachSystem([](EngineSystem& s) { s.fixedStep(); });
         inFixedStep_ = false;
         runStarts();
@@ -166,10 +230,10 @@ void Engine::tick(double realDt) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     runStarts();
-    forEachLive([](Component* c) { c->update(); }, Component::kNoUpdate);
+    forEachHook(kHookUpdate, [](Component* c) { c->update(); });
     runRoutines();
     forEachSystem([](EngineSystem& s) { s.afterRoutines(); });
-    forEachLive([](Component* c) { c->lateUpdate(); }, Component::kNoLateUpdate);
+    forEachHook(kHookLate, [](Component* c) { c->lateUpdate(); });
 
     for (std::size_t i = 0; i < delayed_.size();) {
         Object* o = delayed_[i].obj.get();
@@ -317,6 +381,7 @@ void Engine::destroyObjectNow(Object* o) {
     for (auto& c : o->components_) {
         stopRoutinesOf(*c);
         std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        forgetInWalkLists(c.get());
         std::erase(added_, c.get());
         std::erase(pendingAwake_, c.get());
     }
@@ -341,6 +406,7 @@ void Engine::flushDestroyed() {
             if (c->awoken_) c->onDestroy();
             stopRoutinesOf(*c);
             std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            forgetInWalkLists(c);
             std::erase(added_, c);
             std::erase(pendingAwake_, c);
             hasNullComponents_ = true;

@@ -158,7 +158,11 @@ private:
     void unloadScene();
     void destroyObjectNow(Object* o);
     template <class F>
-    void forEachLive(F&& f, std::uint8_t skipIf = 0);
+    void forEachLive(F&& f);
+    template <class F>
+    void forEachHook(int hook, F&& f);
+    void rebuildWalkLists();
+    void forgetInWalkLists(Component* c);
 
     std::vector<Object*> objects_;             // owned; freed in flushDestroyed
     std::vector<Component*> components_;       // sorted by (priority, seq)
@@ -171,6 +175,16 @@ private:
     std::vector<SystemSlot> pendingSystems_;  // added while a phase walks systems_
     int systemWalk_ = 0;
     std::vector<SceneInfo> scenes_;
+    // The frame walks these instead of every component: per hook, the components that
+    // may have a body for it, and the ones not started yet; all in components_ order,
+    // rebuilt from it after it changed (never in the middle of a walk).
+    static constexpr int kHookFixed = 0, kHookUpdate = 1, kHookLate = 2;
+    static constexpr std::uint8_t kHookEmptyBit[3] = {Component::kNoFixedUpdate, Component::kNoUpdate,
+                                                      Component::kNoLateUpdate};
+    std::vector<Component*> hookLists_[3];
+    std::vector<Component*> unstarted_;
+    bool walkListsStale_ = true;
+    int walking_ = 0;
     std::vector<Component*> pendingAwake_;     // held back by a ConstructionScope
     std::vector<Object*> pendingActivation_;
 
