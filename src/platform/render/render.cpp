@@ -556,9 +556,10 @@ void collectVisual(Items& out, const View& view, const Shading& shading, const V
     const Vec3 h = vis.size * 0.5f;
     // An affine basis from four points. The pose is read once (not once per point) and
     // each point is mapped exactly as transformPoint maps it.
-    const Vec3 wPos = t.position();
-    const Quat wRot = t.rotation();
-    const Vec3 wScale = t.lossyScale();
+    const WorldPose& pose = t.world();
+    const Vec3 wPos = pose.pos;
+    const Quat wRot = pose.rot;
+    const Vec3 wScale = pose.scale;
     const auto toWorld = [&](const Vec3& l) { return wPos + wRot * (wScale * l); };
     const Vec3 o = toWorld(Vec3(0));
     const Vec3 ex = toWorld(Vec3(h.x, 0, 0)) - o;
@@ -677,8 +678,9 @@ void buildWorldDrawList(DrawList& dl) {
     if (!cam) return;
 
     View view;
-    view.inv = glm::inverse(cam->transform().rotation());
-    view.pos = cam->transform().position();
+    const WorldPose& eye = cam->transform().world();
+    view.inv = glm::inverse(eye.rot);
+    view.pos = eye.pos;
     view.focal = (kRefHeight * 0.5f) / std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
     view.nearZ = cam->nearClipPlane();
     view.farZ = cam->farClipPlane();
