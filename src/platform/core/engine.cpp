@@ -127,8 +127,12 @@ void Engine::rebuildWalkLists() {
     unstarted_.clear();
     for (Component* c : components_) {
         if (!c) continue;
+        // Emptiness belongs to the class: one instance found out for all of them, the
+        // inactive ones in a pool included, which never run to find out for themselves.
+        const std::uint8_t empty =
+            c->emptyHooks_ | (c->classId_ < emptyByClass_.size() ? emptyByClass_[c->classId_] : 0);
         for (int h = 0; h < 3; ++h)
-            if (!(c->emptyHooks_ & kHookEmptyBit[h])) hookLists_[h].push_back(c);
+            if (!(empty & kHookEmptyBit[h])) hookLists_[h].push_back(c);
         if (!c->started_) unstarted_.push_back(c);
     }
     walkListsStale_ = false;
@@ -141,6 +145,14 @@ void Engine::forgetInWalkLists(Component* c) {
     if (walking_ == 0) return;
     for (auto& list : hookLists_) std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
     std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
+}
+
+// Found empty since the last rebuild: the class is, and the next rebuild drops it.
+void Engine::noteEmptyHooks(const Component& c) {
+    walkListsStale_ = true;
+    if (c.classId_ == 0) return;
+    if (c.classId_ >= emptyByClass_.size()) emptyByClass_.resize(c.classId_ + 1, 0);
+    emptyByClass_[c.classId_] |= c.emptyHooks_;
 }
 
 template <class F>
@@ -163,7 +175,7 @@ void Engine::forEachHook(int hook, F&& f) {
         Component* c = list[i];
         if (!c || c->destroyPending_ || !c->started_ || !live(c)) continue;
         if (c->emptyHooks_ & empty) {
-            walkListsStale_ = true;  // found empty since the last rebuild: drop it then
+            noteEmptyHooks(*c);
             continue;
         }
         f(c);
