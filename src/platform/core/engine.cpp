@@ -436,7 +436,7 @@ void Engine::flushDestroyed() {
         for (Object* o : roots) {
             if (o->parent_) std::erase(o->parent_->children_, o);
             o->parent_ = nullptr;
-            Transform::changed();
+            Transform::linkChanged();
             destroyObjectNow(o);
         }
         // Free children before parents: unique ownership lives in this pass only.

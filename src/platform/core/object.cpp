@@ -61,14 +61,22 @@ Transform* Transform::parent() const {
 }
 
 const WorldPose& Transform::world() const {
-    if (worldAt_ == changes_) return world_;
+    if (checkedAt_ == changes_) return world_;
     const Transform* par = parent();
-    WorldPose w = par ? par->world() : WorldPose{};
-    w.pos = w.pos + w.rot * (w.scale * localPos_);
-    w.rot = w.rot * localRot_;
-    w.scale = w.scale * localScale_;
-    world_ = w;
-    worldAt_ = changes_;
+    const WorldPose* above = par ? &par->world() : nullptr;
+    const std::uint64_t parentStamp = par ? par->stamp_ : 0;
+    if (stamp_ == 0 || foldedVersion_ != version_ || foldedParent_ != par || foldedParentStamp_ != parentStamp) {
+        WorldPose w = above ? *above : WorldPose{};
+        w.pos = w.pos + w.rot * (w.scale * localPos_);
+        w.rot = w.rot * localRot_;
+        w.scale = w.scale * localScale_;
+        world_ = w;
+        stamp_ = ++stamps_;
+        foldedVersion_ = version_;
+        foldedParent_ = par;
+        foldedParentStamp_ = parentStamp;
+    }
+    checkedAt_ = changes_;
     return world_;
 }
 
@@ -191,7 +199,7 @@ Object& Object::create(std::string name, Object* parent, bool active) {
     o->activeSelf_ = active;
     o->parent_ = parent;
     if (parent) parent->children_.push_back(o);
-    Transform::changed();
+    Transform::linkChanged();
     Engine& e = Engine::current();
     e.registerObject(o);
     o->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
@@ -303,7 +311,7 @@ void Object::setParent(Object* p, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
     if (p) p->children_.push_back(this);
-    Transform::changed();
+    Transform::linkChanged();
 
     if (worldPositionStays) {
         transform.setPosition(wPos);

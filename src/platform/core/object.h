@@ -101,6 +101,11 @@ public:
 
     /// World position, rotation and scale at once (one fold instead of three).
     const WorldPose& world() const;
+    /// Changes whenever world() does (and sometimes when a change left it the same).
+    std::uint64_t worldStamp() const {
+        world();
+        return stamp_;
+    }
 
     Object& gameObject() const { return *owner_; }
     Transform* parent() const;
@@ -108,12 +113,17 @@ public:
 private:
     friend class Object;
     friend class Engine;
-    // Any change to any transform or to a parent link moves this counter on, and a
-    // transform's world pose is kept until it moves: a draw-list walk or a physics
-    // gather reads hundreds of transforms and changes none, so each chain is folded
-    // once, not once per object below it, and the result is the very same fold.
-    static inline std::uint64_t changes_ = 1;
-    static void changed() { ++changes_; }
+    // A world pose is folded again only when something it is made of changed: while no
+    // transform anywhere changed (changes_ stands still) it is read as is; otherwise the
+    // chain above is checked (own version, parent, the parent's pose stamp), which
+    // costs no maths. The result is always the very same fold.
+    static inline std::uint64_t changes_ = 1;  // any local pose or parent link changed
+    static inline std::uint64_t stamps_ = 0;   // hands out pose stamps
+    void changed() {
+        ++version_;
+        ++changes_;
+    }
+    static void linkChanged() { ++changes_; }
 
     Object* owner_;
     Vec3 localPos_{0};
@@ -121,7 +131,12 @@ private:
     Vec3 localEuler_{0};
     Vec3 localScale_{1};
     mutable WorldPose world_;
-    mutable std::uint64_t worldAt_ = 0;
+    std::uint64_t version_ = 1;                    // bumped by every local change
+    mutable std::uint64_t checkedAt_ = 0;          // changes_ when world_ was last confirmed
+    mutable std::uint64_t stamp_ = 0;              // 0: never folded
+    mutable std::uint64_t foldedVersion_ = 0;      // version_ world_ was folded from
+    mutable std::uint64_t foldedParentStamp_ = 0;  // the parent's stamp then
+    mutable const Transform* foldedParent_ = nullptr;
 };
 
 namespace detail {
