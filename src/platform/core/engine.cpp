@@ -392,14 +392,32 @@ void Engine::destroyObjectNow(Object* o) {
     forEachSystem([o](EngineSystem& s) { s.objectDestroyed(*o); });
     for (auto& c : o->components_) {
         stopRoutinesOf(*c);
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-        forgetInWalkLists(c.get());
-        std::erase(added_, c.get());
-        std::erase(pendingAwake_, c.get());
+        c->freeing_ = true;  // dropped from the engine's lists by dropFreeing, in one pass
+        if (!added_.empty()) std::erase(added_, c.get());
+        if (!pendingAwake_.empty()) std::erase(pendingAwake_, c.get());
     }
-    std::erase(pendingActivation_, o);
-    std::replace(objects_.begin(), objects_.end(), o, static_cast<Object*>(nullptr));
+    if (!pendingActivation_.empty()) std::erase(pendingActivation_, o);
+    o->freeing_ = true;
     hasNullComponents_ = true;
+}
+
+// One pass per list for every object freed in a flush round, instead of a search of
+// every list per component (a destroyed car took thousands of comparisons per part).
+void Engine::dropFreeing() {
+    const auto freeing = [](const Component* c) { return c && c->freeing_; };
+    for (Component*& c : components_)
+        if (freeing(c)) c = nullptr;
+    for (Object*& o : objects_)
+        if (o && o->freeing_) o = nullptr;
+    for (auto* list : {&hookLists_[0], &hookLists_[1], &hookLists_[2], &unstarted_}) {
+        if (walking_ > 0) {  // a walk is reading it by index: leave the places, empty
+            for (Component*& c : *list)
+                if (freeing(c)) c = nullptr;
+            walkListsStale_ = true;
+        } else {
+            std::erase_if(*list, freeing);
+        }
+    }
 }
 
 void Engine::flushDestroyed() {
@@ -439,6 +457,7 @@ void Engine::flushDestroyed() {
             Transform::linkChanged();
             destroyObjectNow(o);
         }
+        if (!roots.empty()) dropFreeing();
         // Free children before parents: unique ownership lives in this pass only.
         std::vector<Object*> toFree;
         for (Object* r : roots) {

@@ -157,6 +157,7 @@ private:
     void markDestroy(Component& c);
     void unloadScene();
     void destroyObjectNow(Object* o);
+    void dropFreeing();
     template <class F>
     void forEachLive(F&& f);
     template <class F>

@@ -229,6 +229,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyPending_ = false;
+    bool freeing_ = false;  // its object is being freed: the engine drops it from its lists
 };
 
 class Object final : public Entity {
@@ -318,6 +319,7 @@ private:
     bool constructing_ = false;
     bool persistentRoot_ = false;
     bool destroyPending_ = false;
+    bool freeing_ = false;  // being freed: the engine drops it from its lists in one pass
     std::int8_t pendingHooks_ = 0;  // +1 enable, -1 disable: set for a whole subtree first
 };
 
