@@ -2,8 +2,11 @@
 #include "platform/ui/key_input.h"
 #include "ui_fixture.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace lr::test {
 namespace {
@@ -53,6 +56,17 @@ TEST_F(UiWidgetsTest, NumberTextsMatchFixedTextAndReuseTheirBuffer) {
     for (const auto& c : cases) {
         t.setFixed(c.v, c.decimals);
         EXPECT_EQ(t.text, fixedText(c.v, c.decimals)) << c.v << " with " << c.decimals;
+    }
+    // Values screens show, over every magnitude and number of decimals, halves included.
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = static_cast<int>(rng() % 16);
+        const double magnitude = std::ldexp(1.0, static_cast<int>(rng() % 140) - 70);
+        double v = std::uniform_real_distribution<double>(-1, 1)(rng) * magnitude;
+        if (i % 4 == 0) v = std::round(v * 1000) / 1000 + 0.0005;  // near a decimal half
+        if (i % 7 == 0) v = static_cast<double>(static_cast<long long>(v * 1e6)) / 64;  // exact binary fractions
+        t.setFixed(v, decimals);
+        ASSERT_EQ(t.text, fixedText(v, decimals)) << fmt::format("{:a}", v) << " with " << decimals;
     }
     for (long long n : {0LL, -7LL, 12345LL, std::numeric_limits<long long>::min()}) {
         t.setNumber(n);
