@@ -10,8 +10,9 @@ struct SlotTable {
     std::vector<std::uint32_t> freeList;
 };
 
+// Never destroyed: handles may still be asked about during the process's exit.
 SlotTable& table() {
-    static SlotTable t;
+    static SlotTable& t = *new SlotTable;
     return t;
 }
 
@@ -25,6 +26,8 @@ Entity::Entity() {
     } else {
         slot_ = static_cast<std::uint32_t>(t.generations.size());
         t.generations.push_back(1);
+        generations_ = t.generations.data();
+        slotCount_ = t.generations.size();
     }
     gen_ = t.generations[slot_];
 }
@@ -36,9 +39,5 @@ Entity::~Entity() {
     ++deaths_;
 }
 
-bool Entity::alive(std::uint32_t slot, std::uint32_t gen) {
-    const auto& g = table().generations;
-    return slot < g.size() && g[slot] == gen;
-}
 
 }  // namespace lr

@@ -2,6 +2,7 @@
 // Handles that know when their object is gone. Anything held across frames (a
 // tween's target, a routine's host, a service callback's receiver) is a Weak<T>:
 // a late use finds null instead of freed memory.
+#include <cstddef>
 #include <cstdint>
 
 namespace lr {
@@ -18,13 +19,17 @@ public:
     std::uint32_t slotIndex() const { return slot_; }
     std::uint32_t slotGeneration() const { return gen_; }
     /// True while the slot still belongs to (slot, gen).
-    static bool alive(std::uint32_t slot, std::uint32_t gen);
+    static bool alive(std::uint32_t slot, std::uint32_t gen) { return slot < slotCount_ && generations_[slot] == gen; }
     /// Entities destroyed so far in the process: while it stands still, every handle
     /// found alive earlier is still alive.
     static std::uint64_t deathCount() { return deaths_; }
 
 private:
     static inline std::uint64_t deaths_ = 0;
+    // Every handle's check reads these: kept here so the check is inlined where it is
+    // asked. The table behind them lives as long as the process.
+    static inline const std::uint32_t* generations_ = nullptr;
+    static inline std::size_t slotCount_ = 0;
     std::uint32_t slot_;
     std::uint32_t gen_;
 };
