@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/ui/ui.h"
@@ -39,6 +40,9 @@ bool finite(float v) { return std::isfinite(v); }
 constexpr std::string_view kDissolveProperty = "_DissolveAmount";
 
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+// Gives a visual's kept draw geometry back (defined with the draw list below).
+void releaseDrawCacheSlot(std::uint32_t slot);
 
 Rgba lerp(const Rgba& a, const Rgba& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
@@ -124,7 +128,10 @@ Vec2 Material::getTextureOffset(std::string_view texture) const {
 void Material::setTextureOffset(const std::string& texture, Vec2 offset) { offsets_[texture] = offset; }
 
 Visual::Visual() { visuals().push_back(this); }
-Visual::~Visual() { unregister(visuals(), this); }
+Visual::~Visual() {
+    releaseDrawCacheSlot(cacheSlot_);
+    unregister(visuals(), this);
+}
 const std::vector<Visual*>& Visual::all() { return visuals(); }
 
 bool Effect::isPlaying() const { return isActiveAndEnabled() && (loop || time_ < duration); }
@@ -482,23 +489,20 @@ const ShapeDef& shapeDef(VisualShape shape) {
 const Vec3 kKeyLight = glm::normalize(Vec3(0.35f, 1.f, -0.5f));
 
 // The frame's faces and labels before sorting, kept across frames so a warm frame
-// allocates nothing. The commands stay where they were emitted; only small integer keys
-// are sorted (a float's order as an unsigned integer, so the comparisons are cheap).
+// allocates nothing. The commands stay where they were emitted; only integer keys are
+// sorted: the layer (a ground flat's height, the rest all alike) above the distance,
+// each a float's order as an unsigned integer. The sort is stable over the emission
+// order, so exactly equal keys (the quads of one fanned face, faces at one distance)
+// keep the order they were emitted in.
 struct SortKey {
-    // Ground flats and discs first (0 above bit 32), lowest first; the rest all alike.
-    std::uint64_t layer;
-    // Distance, farther first, above the visual's creation order.
-    std::uint64_t depth;
-    std::uint32_t index;  // into Items::cmds; not compared
-    // Exactly the order the draw list has always had, ties included: std::sort over the
-    // same sequence with the same answers makes the same permutation, so faces that tie
-    // (one visual, equal distances) keep the order they drew in before.
-    bool operator<(const SortKey& o) const { return layer != o.layer ? layer < o.layer : depth < o.depth; }
+    std::uint64_t key;
+    std::uint32_t index;  // into Items::cmds
 };
 
 struct Items {
     std::vector<DrawCmd> cmds;
     std::vector<SortKey> keys;
+    std::vector<SortKey> spare;  // the radix sort's other buffer
 
     void clear() {
         cmds.clear();
@@ -517,13 +521,39 @@ std::uint32_t orderBits(float v) {
     return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
 }
 
-void emit(Items& out, bool ground, float groundY, float key, std::uint32_t order, const DrawCmd& cmd) {
-    SortKey k;
-    k.layer = ground ? std::uint64_t{orderBits(groundY)} : std::uint64_t{1} << 32;
-    k.depth = (std::uint64_t{~orderBits(key)} << 32) | order;
-    k.index = static_cast<std::uint32_t>(out.cmds.size());
-    out.keys.push_back(k);
+// Ground heights are at most 0.3 (never NaN), so their order bits stay below all ones,
+// which puts every other face after them.
+constexpr std::uint32_t kNotGround = 0xFFFFFFFFu;
+
+void emit(Items& out, std::uint32_t layer, float key, const DrawCmd& cmd) {
+    out.keys.push_back({(std::uint64_t{layer} << 32) | ~orderBits(key), static_cast<std::uint32_t>(out.cmds.size())});
     out.cmds.push_back(cmd);
+}
+
+// Least significant byte first, each pass stable; a byte that all keys share is skipped
+// (the layer's bytes of a frame with few ground pieces, mostly).
+void radixSort(std::vector<SortKey>& keys, std::vector<SortKey>& spare) {
+    const std::size_t n = keys.size();
+    if (n < 2) return;
+    spare.resize(n);
+    std::uint32_t counts[8][256] = {};
+    for (const SortKey& k : keys)
+        for (int b = 0; b < 8; ++b) ++counts[b][(k.key >> (8 * b)) & 0xFF];
+    SortKey* from = keys.data();
+    SortKey* to = spare.data();
+    for (int b = 0; b < 8; ++b) {
+        std::uint32_t* c = counts[b];
+        if (c[(from[0].key >> (8 * b)) & 0xFF] == n) continue;
+        std::uint32_t sum = 0;
+        for (int d = 0; d < 256; ++d) {
+            const std::uint32_t k = c[d];
+            c[d] = sum;
+            sum += k;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
 }
 
 struct View {
@@ -536,8 +566,7 @@ struct View {
 
 Vec3 toView(const View& v, const Vec3& world) { return v.inv * (world - v.pos); }
 
-void emitPolygon(Items& out, bool ground, float groundY, float key, std::uint32_t order, const DrawCmd& base,
-                 const Vec2* pts, int n) {
+void emitPolygon(Items& out, std::uint32_t layer, float key, const DrawCmd& base, const Vec2* pts, int n) {
     // A convex polygon of up to six points as quads fanned from its first point.
     for (int i = 1; i + 1 < n; i += 2) {
         DrawCmd cmd = base;
@@ -547,16 +576,88 @@ void emitPolygon(Items& out, bool ground, float groundY, float key, std::uint32_
             cmd.p[2 * k] = q[k].x;
             cmd.p[2 * k + 1] = q[k].y;
         }
-        emit(out, ground, groundY, key, order, cmd);
+        emit(out, layer, key, cmd);
     }
 }
 
-void collectVisual(Items& out, const View& view, const Shading& shading, const Visual& vis, std::uint32_t order) {
-    const Transform& t = vis.transform();
+}  // namespace
+
+// What a visual's world pose, size and shape make of it, none of which depends on the
+// camera: most of the scene stands still from one frame to the next (the road, the
+// scenery, parked traffic), so its corners, face centres and normals are folded only
+// when the pose's stamp, the size or the shape changed. The lit colour of each face
+// (before fog) depends only on the normal, the colour and the frame's light, and is kept
+// likewise. The arithmetic is the one the draw list always did, only not repeated.
+struct VisualDrawCache {
+    struct Face {
+        Vec3 centre;
+        Vec3 normal;    // unit, turned away from the shape's inside
+        float facing;   // towards the key light, 0 .. 1
+        bool drawable;  // false: squashed to nothing
+        Rgba lit;       // colour after light, before fog and alpha
+    };
+    struct Entry {
+        std::uint64_t stamp = 0;  // 0: never folded
+        Vec3 size{0};
+        VisualShape shape = VisualShape::Box;
+        Vec3 origin{0};
+        Vec3 labelAt{0};
+        float radius = 0;
+        bool ground = false;
+        Vec3 world[kMaxVerts];
+        Face faces[kMaxFaces];
+        std::uint64_t shadeStamp = 0;  // the light these colours were lit with
+        Rgba color;
+        bool emissive = false;
+    };
+
+    static std::vector<Entry>& pool() {
+        static std::vector<Entry> v;
+        return v;
+    }
+    static std::vector<std::uint32_t>& freeSlots() {
+        static std::vector<std::uint32_t> v;
+        return v;
+    }
+    static Entry& of(Visual& vis) {
+        auto& p = pool();
+        if (vis.cacheSlot_ == kNoSlot) {
+            auto& f = freeSlots();
+            if (!f.empty()) {
+                vis.cacheSlot_ = f.back();
+                f.pop_back();
+                p[vis.cacheSlot_].stamp = 0;
+                p[vis.cacheSlot_].shadeStamp = 0;
+            } else {
+                vis.cacheSlot_ = static_cast<std::uint32_t>(p.size());
+                p.emplace_back();
+            }
+        }
+        return p[vis.cacheSlot_];
+    }
+    static void release(std::uint32_t slot) {
+        if (slot != kNoSlot) freeSlots().push_back(slot);
+    }
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+};
+
+namespace {
+
+using CacheEntry = VisualDrawCache::Entry;
+
+void releaseDrawCacheSlot(std::uint32_t slot) { VisualDrawCache::release(slot); }
+
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(const Rgba& a, const Rgba& b) { return std::memcmp(&a, &b, sizeof(Rgba)) == 0; }
+
+void foldGeometry(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
+    e.stamp = stamp;
+    e.size = vis.size;
+    e.shape = vis.shape;
+    e.shadeStamp = 0;  // new normals: light them again
     const Vec3 h = vis.size * 0.5f;
-    // An affine basis from four points. The pose is read once (not once per point) and
-    // each point is mapped exactly as transformPoint maps it.
-    const WorldPose& pose = t.world();
+    // An affine basis from four points, each mapped exactly as transformPoint maps it.
+    const WorldPose& pose = vis.transform().world();
     const Vec3 wPos = pose.pos;
     const Quat wRot = pose.rot;
     const Vec3 wScale = pose.scale;
@@ -565,9 +666,65 @@ void collectVisual(Items& out, const View& view, const Shading& shading, const V
     const Vec3 ex = toWorld(Vec3(h.x, 0, 0)) - o;
     const Vec3 ey = toWorld(Vec3(0, h.y, 0)) - o;
     const Vec3 ez = toWorld(Vec3(0, 0, h.z)) - o;
-    const float radius = glm::length(ex) + glm::length(ey) + glm::length(ez);
-    const Vec3 oView = toView(view, o);
-    if (oView.z > view.farZ || oView.z + radius <= view.nearZ) return;
+    e.origin = o;
+    e.radius = glm::length(ex) + glm::length(ey) + glm::length(ez);
+
+    const ShapeDef& s = shapeDef(vis.shape);
+    for (int i = 0; i < s.vertCount; ++i) {
+        const Vec3& l = s.verts[i];
+        e.world[i] = o + ex * l.x + ey * l.y + ez * l.z;
+    }
+    // One-sided shapes have no height to be inside of: "inside" is below them.
+    const Vec3 inside = s.oneSided ? o - (toWorld(Vec3(0, 1, 0)) - o)
+                                   : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
+    e.ground = s.oneSided && o.y <= 0.3f;
+    e.labelAt = o + ey * (s.oneSided ? 0.f : 1.f);
+
+    for (int f = 0; f < s.faceCount; ++f) {
+        const FaceDef& fd = s.faces[f];
+        VisualDrawCache::Face& face = e.faces[f];
+        Vec3 centre(0);
+        for (int k = 0; k < fd.n; ++k) centre += e.world[fd.idx[k]];
+        centre /= static_cast<float>(fd.n);
+        face.centre = centre;
+        Vec3 n = glm::cross(e.world[fd.idx[1]] - e.world[fd.idx[0]], e.world[fd.idx[2]] - e.world[fd.idx[0]]);
+        const float len = glm::length(n);
+        face.drawable = len > 1e-9f;
+        if (!face.drawable) continue;
+        n /= len;
+        if (glm::dot(n, centre - inside) < 0) n = -n;
+        face.normal = n;
+        const float light = std::max(0.f, glm::dot(n, kKeyLight)) / kKeyLight.y;
+        face.facing = std::min(light, 1.f);
+    }
+}
+
+// The colour of a lit face before fog: shaded() with the fog left out.
+Rgba lightOnly(const Shading& s, const Rgba& c, float facing) {
+    Shading noFog = s;
+    noFog.fog = false;
+    return shaded(noFog, c, 0.f, facing);
+}
+
+void lightFaces(CacheEntry& e, const Visual& vis, const Shading& shading, std::uint64_t shadeStamp) {
+    e.shadeStamp = shadeStamp;
+    e.color = vis.color;
+    e.emissive = vis.emissive;
+    const ShapeDef& s = shapeDef(vis.shape);
+    for (int f = 0; f < s.faceCount; ++f) {
+        VisualDrawCache::Face& face = e.faces[f];
+        if (face.drawable) face.lit = vis.emissive ? vis.color : lightOnly(shading, vis.color, face.facing);
+    }
+}
+
+void collectVisual(Items& out, const View& view, const Shading& shading, std::uint64_t shadeStamp, Visual& vis,
+                   std::uint32_t order) {
+    CacheEntry& e = VisualDrawCache::of(vis);
+    const std::uint64_t stamp = vis.transform().worldStamp();
+    if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) foldGeometry(e, vis, stamp);
+
+    const Vec3 oView = toView(view, e.origin);
+    if (oView.z > view.farZ || oView.z + e.radius <= view.nearZ) return;
 
     const float dissolve = clamp01(vis.activeMaterial().dissolveAmount());
     const float alpha = vis.color.a * (1.f - dissolve);
@@ -575,44 +732,40 @@ void collectVisual(Items& out, const View& view, const Shading& shading, const V
     // Breaking up: each face shrinks towards its own centre as it fades.
     const float keep = 1.f - 0.55f * dissolve;
 
+    if (e.shadeStamp != shadeStamp || !sameBits(e.color, vis.color) || e.emissive != vis.emissive)
+        lightFaces(e, vis, shading, shadeStamp);
+
     const ShapeDef& s = shapeDef(vis.shape);
-    Vec3 world[kMaxVerts];
+    // View points only of the corners of faces towards the camera.
     Vec3 viewPts[kMaxVerts];
-    for (int i = 0; i < s.vertCount; ++i) {
-        const Vec3& l = s.verts[i];
-        world[i] = o + ex * l.x + ey * l.y + ez * l.z;
-        viewPts[i] = toView(view, world[i]);
-    }
-    // One-sided shapes have no height to be inside of: "inside" is below them.
-    const Vec3 inside = s.oneSided ? o - (toWorld(Vec3(0, 1, 0)) - o)
-                                   : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
-    const bool ground = s.oneSided && o.y <= 0.3f;
-    const float groundY = o.y;
+    std::uint32_t seen = 0;
+    const auto viewPt = [&](int i) -> const Vec3& {
+        if (!(seen & (1u << i))) {
+            viewPts[i] = toView(view, e.world[i]);
+            seen |= 1u << i;
+        }
+        return viewPts[i];
+    };
+    const std::uint32_t layer = e.ground ? orderBits(e.origin.y) : kNotGround;
 
     DrawCmd base;
     base.kind = DrawKind::Quad;
 
     float nearestKey = std::numeric_limits<float>::max();
     for (int f = 0; f < s.faceCount; ++f) {
-        const FaceDef& fd = s.faces[f];
-        Vec3 centre(0);
-        for (int k = 0; k < fd.n; ++k) centre += world[fd.idx[k]];
-        centre /= static_cast<float>(fd.n);
-        Vec3 n = glm::cross(world[fd.idx[1]] - world[fd.idx[0]], world[fd.idx[2]] - world[fd.idx[0]]);
-        const float len = glm::length(n);
-        if (!(len > 1e-9f)) continue;  // a face squashed to nothing
-        n /= len;
-        if (glm::dot(n, centre - inside) < 0) n = -n;
+        const VisualDrawCache::Face& face = e.faces[f];
+        if (!face.drawable) continue;  // a face squashed to nothing
         // Facing away from the camera: hidden behind the shape's own front faces.
-        if (glm::dot(n, centre - view.pos) >= 0) continue;
+        if (glm::dot(face.normal, face.centre - view.pos) >= 0) continue;
+        const FaceDef& fd = s.faces[f];
 
         // Clip against the near plane in view space, so a road piece under the camera
         // still covers the ground in front of it.
         Vec3 clipped[6];
         int m = 0;
         for (int k = 0; k < fd.n; ++k) {
-            const Vec3& a = viewPts[fd.idx[k]];
-            const Vec3& b = viewPts[fd.idx[(k + 1) % fd.n]];
+            const Vec3& a = viewPt(fd.idx[k]);
+            const Vec3& b = viewPt(fd.idx[(k + 1) % fd.n]);
             const bool aIn = a.z > view.nearZ, bIn = b.z > view.nearZ;
             if (aIn) clipped[m++] = a;
             if (aIn != bIn) clipped[m++] = a + (b - a) * ((view.nearZ - a.z) / (b.z - a.z));
@@ -631,20 +784,18 @@ void collectVisual(Items& out, const View& view, const Shading& shading, const V
         if (keep < 1.f)
             for (int k = 0; k < m; ++k) pts[k] = mid + (pts[k] - mid) * keep;
 
-        const float depth = std::max(toView(view, centre).z, 0.f);
-        const float light = std::max(0.f, glm::dot(n, kKeyLight)) / kKeyLight.y;
-        Rgba c = vis.emissive ? fogged(shading, vis.color, depth)
-                              : shaded(shading, vis.color, depth, std::min(light, 1.f));
+        const float depth = std::max(toView(view, face.centre).z, 0.f);
+        Rgba c = fogged(shading, face.lit, depth);
         c.a = alpha;
-        const float key = glm::length(centre - view.pos);
+        const float key = glm::length(face.centre - view.pos);
         base.color = c;
-        emitPolygon(out, ground, groundY, key, order, base, pts, m);
+        emitPolygon(out, layer, key, base, pts, m);
         nearestKey = std::min(nearestKey, key);
     }
 
     // A label is written on its visual: at the middle of its top, after all of its faces.
     if (vis.label.empty() || !(nearestKey < std::numeric_limits<float>::max())) return;
-    const Vec3 at = toView(view, o + ey * (s.oneSided ? 0.f : 1.f));
+    const Vec3 at = toView(view, e.labelAt);
     if (!(at.z > view.nearZ && at.z <= view.farZ)) return;  // as projectPoint sees it
     const float x = kRefWidth * 0.5f + at.x / at.z * view.focal;
     const float y = kRefHeight * 0.5f - at.y / at.z * view.focal;
@@ -659,12 +810,27 @@ void collectVisual(Items& out, const View& view, const Shading& shading, const V
     label.p[3] = size * 1.2f;
     label.align = TextAlign::Center;
     label.textIndex = order;  // the visual's index until it is emitted, after the sort
-    emit(out, ground, groundY, nearestKey - 1e-3f, order, label);
+    emit(out, layer, nearestKey - 1e-3f, label);
 }
 
 void emitSorted(DrawList& dl, DrawCmd& cmd, const std::vector<Visual*>& all) {
     if (cmd.kind == DrawKind::Text) cmd.textIndex = dl.addString(all[cmd.textIndex]->label);
     dl.add(cmd);
+}
+
+// A new number whenever the frame's light differs from the last frame's, so the kept
+// face colours are lit again only then.
+std::uint64_t shadeStampOf(const Shading& s) {
+    static Shading last;
+    static std::uint64_t stamp = 0;
+    const bool same = stamp != 0 && last.sunlit == s.sunlit && sameBits(last.ambient, s.ambient) &&
+                      sameBits(last.sunColor, s.sunColor) &&
+                      std::bit_cast<std::uint32_t>(last.halfIntensity) == std::bit_cast<std::uint32_t>(s.halfIntensity);
+    if (!same) {
+        last = s;
+        ++stamp;
+    }
+    return stamp;
 }
 
 }  // namespace
@@ -685,17 +851,17 @@ void buildWorldDrawList(DrawList& dl) {
     view.nearZ = cam->nearClipPlane();
     view.farZ = cam->farClipPlane();
     const Shading shading = Shading::now();
+    const std::uint64_t shadeStamp = shadeStampOf(shading);
 
     Items& items = scratch();
     items.clear();
     const auto& all = Visual::all();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const Visual* v = all[i];
+        Visual* v = all[i];
         if (!v->isActiveAndEnabled()) continue;
-        collectVisual(items, view, shading, *v, static_cast<std::uint32_t>(i));
+        collectVisual(items, view, shading, shadeStamp, *v, static_cast<std::uint32_t>(i));
     }
-    // Not stable_sort: it may take a buffer from the heap each frame; order breaks ties.
-    std::sort(items.keys.begin(), items.keys.end());
+    radixSort(items.keys, items.spare);
     for (const SortKey& k : items.keys) emitSorted(dl, items.cmds[k.index], all);
 }
 

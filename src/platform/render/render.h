@@ -128,6 +128,10 @@ public:
     std::string_view typeName() const override { return "Visual"; }
     /// Every live visual in creation order (the draw list walks these).
     static const std::vector<Visual*>& all();
+
+private:
+    friend struct VisualDrawCache;  // the draw list's geometry of this visual, kept between frames
+    std::uint32_t cacheSlot_ = 0xFFFFFFFFu;
 };
 
 /// A particle-like effect: plays from its start whenever its object is activated
