@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <utility>
 
 namespace lr {
 
@@ -33,7 +34,7 @@ constexpr int kAdPatienceFrames = 120;
 
 int adsShown() {
     int n = 0;
-    for (int s : AdNetwork::info().shows) n += s;
+    for (int s : AdNetwork::shows()) n += s;
     return n;
 }
 
@@ -84,7 +85,7 @@ Wants Autopilot::wantsOf(int level) const {
 // One frame of play in whatever run is on.
 void Autopilot::drive() {
     // In the window ads wait for a tap on their close button; a player taps it.
-    if (AdNetwork::info().showing) {
+    if (AdNetwork::showing()) {
         if (++showingFrames_ > kAdPatienceFrames) {
             AdNetwork::closeShowing();
             showingFrames_ = 0;
@@ -98,8 +99,12 @@ void Autopilot::drive() {
     if (stage_ == Stage::Idle) wants_ = wantsOf(Prefs::getInt(LevelManager::_CURRENTMODE, kEndless) == kEndless
                                                     ? 0
                                                     : LevelManager::CurrentLevel);
-    const RoadView road = reader_.read();
-    if (road.carOnRoad) lastView_ = road;
+    // The view read last with the car on the road stays for the traces; the two views
+    // trade places instead of copying, so their buffers are kept.
+    reader_.read(road_);
+    const bool onRoad = road_.carOnRoad;
+    if (onRoad) std::swap(road_, lastView_);
+    const RoadView& road = onRoad ? lastView_ : road_;
     if (road.trapped) {
         if (!wasTrapped_) trace("bear trap", run->timeTookFloat, lastView_);
         wasTrapped_ = true;

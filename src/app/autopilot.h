@@ -77,6 +77,7 @@ private:
     int showingFrames_ = 0;
     bool wasTrapped_ = false;
     int lastDestroyed_ = 0;
+    autopilot::RoadView road_;  // this frame's read when the car is off the road
     autopilot::RoadView lastView_;
 
     AutoplayPlan plan_;

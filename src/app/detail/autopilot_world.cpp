@@ -123,10 +123,13 @@ void RoadReader::rescan(bool fromScratch) {
     sinceScan_ = 0;
 }
 
-RoadView RoadReader::read() {
-    RoadView v;
+void RoadReader::read(RoadView& v) {
+    std::vector<Thing> things = std::move(v.things);
+    things.clear();
+    v = RoadView{};
+    v.things = std::move(things);
     PlayerCar* car = PlayerCar::instance;
-    if (!car || !car->gameObject().activeInHierarchy()) return v;
+    if (!car || !car->gameObject().activeInHierarchy()) return;
     if (scannedRun_ != car || ++sinceScan_ >= kRescanFrames) {
         rescan(scannedRun_ != car);
         scannedRun_ = car;
@@ -145,9 +148,8 @@ RoadView RoadReader::read() {
         v.things.push_back({kind, laneOfX(p.x), ahead, speed, p.x});
     };
 
-    std::vector<TrafficCar*> traffic;
-    TrafficCar::findAll(traffic);
-    for (TrafficCar* t : traffic)
+    TrafficCar::findAll(traffic_);
+    for (TrafficCar* t : traffic_)
         if (t->gameObject().transform.position().y < 3)  // one thrown in the sky is no obstacle
             add(ThingKind::Traffic, t->transform().position(), t->speed());
 
@@ -183,7 +185,6 @@ RoadView RoadReader::read() {
     }
     if (const PoliceCar* police = PoliceCar::instance; police && police->gameObject().activeInHierarchy())
         add(ThingKind::Police, police->transform().position());
-    return v;
 }
 
 }  // namespace lr::autopilot

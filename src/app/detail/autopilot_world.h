@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace lr {
+class TrafficCar;
+}
+
 namespace lr::autopilot {
 
 inline constexpr int kLanes = 5;
@@ -47,9 +51,9 @@ float xOfLane(int lane);
 /// Caches the objects worth looking at and reads their places each frame.
 class RoadReader {
 public:
-    /// The road as it is now; the pickups and traps are looked up again every 25 calls
-    /// and whenever a new car appears (a new run).
-    RoadView read();
+    /// The road as it is now, written over `out` (its buffers are kept); the pickups and
+    /// traps are looked up again every 25 calls and whenever a new car appears (a new run).
+    void read(RoadView& out);
 
 private:
     // A pickup or trap found by a scan, with the component that decides its kind, so a
@@ -62,6 +66,7 @@ private:
     void rescan(bool fromScratch);
     std::vector<Seen> pickups_;
     std::vector<Seen> traps_;
+    std::vector<TrafficCar*> traffic_;  // kept so a read allocates nothing once warm
     std::uint64_t scannedUpTo_ = 0;  // creation order of the newest object scanned
     int sinceScan_ = 1 << 20;
     const void* scannedRun_ = nullptr;

@@ -367,6 +367,10 @@ bool AdNetwork::closeShowing() {
     return true;
 }
 
+bool AdNetwork::showing() { return net().showing != nullptr; }
+
+std::array<int, kAdFormatCount> AdNetwork::shows() { return net().shows; }
+
 AdNetworkInfo AdNetwork::info() {
     AdNetworkInfo i;
     info(i);

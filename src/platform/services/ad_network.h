@@ -253,6 +253,10 @@ public:
     /// Closes the full-screen ad on screen (the driver's "ads close", the window's close
     /// button); false when none shows.
     static bool closeShowing();
+    /// A full-screen ad is on screen (as info().showing, without building the rest).
+    static bool showing();
+    /// Opened events so far per format (by AdFormat), as info().shows.
+    static std::array<int, kAdFormatCount> shows();
     static AdNetworkInfo info();
     /// As info(), written into `out` reusing its buffers: a poll every frame allocates
     /// nothing once warm.

@@ -128,6 +128,8 @@ TEST_F(AdNetworkTest, ShowTakesFocusThenOpensOnALaterFrameAndClosesAfterItsCount
     EXPECT_EQ(info.showing->format, AdFormat::Interstitial);
     EXPECT_NEAR(info.showing->secondsLeft, 5.0, 1e-6);
     EXPECT_EQ(info.shows[static_cast<std::size_t>(AdFormat::Interstitial)], 1);
+    EXPECT_TRUE(AdNetwork::showing());
+    EXPECT_EQ(AdNetwork::shows(), info.shows);
 
     engine.setTimeScale(0);  // the countdown is real time
     advance(4.9);
@@ -137,6 +139,7 @@ TEST_F(AdNetworkTest, ShowTakesFocusThenOpensOnALaterFrameAndClosesAfterItsCount
     EXPECT_EQ(journal.lines, (Lines{"focus-", "opened", "paid 20000", "closed", "focus+"}));
     EXPECT_TRUE(Application::focused());
     EXPECT_FALSE(AdNetwork::info().showing.has_value());
+    EXPECT_FALSE(AdNetwork::showing());
 }
 
 TEST_F(AdNetworkTest, RewardedEarnsAtTheEndOfItsCountdownAndNotWhenClosedEarly) {
