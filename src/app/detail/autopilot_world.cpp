@@ -29,11 +29,12 @@ constexpr int kRescanFrames = 25;
 constexpr float kLookBehind = 15;
 constexpr float kLookAhead = 220;
 
-// A pooled item that was taken shrinks to nothing before it goes idle.
-bool onShow(const Object& o) {
-    if (!o.activeInHierarchy()) return false;
-    const Vec3 s = o.transform.lossyScale();
-    return std::abs(s.x) > 1e-3f && std::abs(s.z) > 1e-3f;
+// A pooled item that was taken shrinks to nothing before it goes idle. The world pose of
+// one on show (null otherwise): one fold gives both its scale and its place.
+const WorldPose* onShow(const Object& o) {
+    if (!o.activeInHierarchy()) return nullptr;
+    const WorldPose& w = o.transform.world();
+    return std::abs(w.scale.x) > 1e-3f && std::abs(w.scale.z) > 1e-3f ? &w : nullptr;
 }
 
 }  // namespace
@@ -150,30 +151,34 @@ void RoadReader::read(RoadView& v) {
 
     TrafficCar::findAll(traffic_);
     for (TrafficCar* t : traffic_)
-        if (t->gameObject().transform.position().y < 3)  // one thrown in the sky is no obstacle
-            add(ThingKind::Traffic, t->transform().position(), t->speed());
+        if (const Vec3 p = t->gameObject().transform.world().pos; p.y < 3)  // one thrown in the sky is no obstacle
+            add(ThingKind::Traffic, p, t->speed());
 
     for (Seen& s : pickups_) {
         const Object* o = s.object.get();
-        if (!o || !onShow(*o)) continue;
+        const WorldPose* pose = o ? onShow(*o) : nullptr;
+        if (!pose) continue;
+        const Vec3 p = pose->pos;
         const Component* decider = s.decider.get();
         if (!decider && !s.decider.empty()) {
             s.kind = pickupKind(*o, s.decider);  // its deciding part went: read it afresh
             decider = s.decider.get();
         }
         if (decider && !triggerable(s.kind, decider)) continue;
-        add(s.kind, o->transform.position());
+        add(s.kind, p);
     }
     for (Seen& s : traps_) {
         const Object* o = s.object.get();
-        if (!o || !onShow(*o)) continue;
+        const WorldPose* pose = o ? onShow(*o) : nullptr;
+        if (!pose) continue;
+        const Vec3 p = pose->pos;
         Component* decider = s.decider.get();
         if (!decider) {
             decider = trapOf(*o, s.kind);  // its trap part went: read it afresh
             s.decider = decider;
             if (!decider) continue;
         }
-        if (triggerable(s.kind, decider)) add(s.kind, o->transform.position());
+        if (triggerable(s.kind, decider)) add(s.kind, p);
     }
     // A laid track that still follows the car means a train is coming down that lane:
     // the whole lane is out. Once the train has passed, the track stays laid but is left
