@@ -150,6 +150,7 @@ struct ColliderPair {
 
 namespace detail {
 struct PhysicsState;
+struct PoseCache;
 }
 
 class PhysicsWorld final : public EngineSystem {
@@ -185,6 +186,7 @@ public:
 private:
     void integrate();
     void gather();
+    void reshape(Collider& c, detail::PoseCache& k, const Vec3& size, std::uint64_t stamp);
     void findPairs();
     void diffContacts();
     void deliver();

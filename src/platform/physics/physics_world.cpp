@@ -53,6 +53,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.contactId_ = s_->nextId++;
     s_->colliders.push_back(&c);  // the newest id: the vector stays in id order
     s_->poses.emplace_back();
+    s_->proxiesDirty = true;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -63,6 +64,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (it == cs.end()) return;
     s_->poses.erase(s_->poses.begin() + (it - cs.begin()));
     cs.erase(it);
+    s_->proxiesDirty = true;
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
@@ -134,10 +136,11 @@ Vec3 shapeSize(const Collider& c, bool box) {
 }
 
 // True when nothing the shape is made of changed since the cache was filled.
-bool stillHolds(const detail::PoseCache& k, const Collider& c, const Vec3& center, const Vec3& size,
-                std::uint64_t bodyGeneration) {
+bool stillHolds(detail::PoseCache& k, const Collider& c, const Vec3& center, const Vec3& size,
+                std::uint64_t bodyGeneration, std::uint64_t stamp) {
     if (!k.valid || k.bodyGeneration != bodyGeneration || !sameBits(k.center, center) || !sameBits(k.size, size))
         return false;
+    if (k.stamp == stamp) return true;
     std::size_t n = 0;
     for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
         if (n == k.chain.size()) return false;
@@ -147,58 +150,136 @@ bool stillHolds(const detail::PoseCache& k, const Collider& c, const Vec3& cente
             !sameBits(l.scale, t.localScale()))
             return false;
     }
-    return n == k.chain.size();
+    if (n != k.chain.size()) return false;
+    k.stamp = stamp;
+    return true;
 }
 
 }  // namespace
 
+// Builds the collider's shape again from its chain of local poses; k.usable says
+// whether it takes part in contacts.
+void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, std::uint64_t stamp) {
+    auto& st = *s_;
+    // What the last shape was made of, before the cache is overwritten.
+    const bool wasValid = k.valid;
+    const bool sameBodies = wasValid && k.bodyGeneration == st.bodyGeneration;
+    const bool sameSize = wasValid && sameBits(k.size, size);
+    // The fold is the same as last time up to the first level that changed, if it
+    // started from the same shape centre.
+    bool samePrefix = wasValid && sameBits(k.center, c.center_);
+    k.valid = true;
+    k.bodyGeneration = st.bodyGeneration;
+    k.center = c.center_;
+    k.size = size;
+    k.stamp = stamp;
+    // One walk up the hierarchy, child to root, gives the world centre, rotation and
+    // scale; the links are compared with the last walk's, as the body depends on them only.
+    bool sameLinks = sameBodies;
+    Vec3 center = c.center_;
+    Quat rot(1, 0, 0, 0);
+    Vec3 scale(1);
+    std::size_t n = 0;
+    for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
+        const Transform& t = o->transform;
+        if (n == k.chain.size()) {
+            sameLinks = false;
+            samePrefix = false;
+            k.chain.emplace_back();
+        }
+        detail::PoseCache::Level& l = k.chain[n];
+        if (l.object != o) {
+            sameLinks = false;
+            samePrefix = false;
+            l.object = o;
+        }
+        if (samePrefix && sameBits(l.position, t.localPosition()) && sameBits(l.rotation, t.localRotation()) &&
+            sameBits(l.scale, t.localScale())) {
+            center = l.foldCenter;
+            rot = l.foldRotation;
+            scale = l.foldScale;
+            continue;
+        }
+        samePrefix = false;
+        l.position = t.localPosition();
+        l.rotation = t.localRotation();
+        l.scale = t.localScale();
+        center = l.position + l.rotation * (l.scale * center);
+        if (c.box_) rot = l.rotation * rot;
+        scale = l.scale * scale;
+        l.foldCenter = center;
+        l.foldRotation = rot;
+        l.foldScale = scale;
+    }
+    if (n != k.chain.size()) {
+        sameLinks = false;
+        k.chain.resize(n);
+    }
+    if (!sameLinks) {
+        // The nearest body from the collider's own object up.
+        k.body = nullptr;
+        for (const detail::PoseCache::Level& l : k.chain)
+            if ((k.body = bodyOf(*l.object))) break;
+    }
+
+    detail::Proxy& p = k.proxy;
+    if (c.box_) {
+        const Vec3 zero(0);
+        if (wasValid && sameSize && p.shape.kind == detail::ShapeKind::Box && sameBits(k.rotation, rot) &&
+            sameBits(k.scale, scale)) {
+            // Only moved: the axes, half sizes and unpadded extent stand.
+            p.shape.center = detail::shapeCenter(center, rot, scale, zero);
+        } else {
+            p.shape = detail::boxShape(center, rot, scale, zero, static_cast<BoxCollider&>(c).size());
+            k.extent = detail::extentOf(p.shape);
+        }
+        k.rotation = rot;
+        k.scale = scale;
+        p.box = detail::boundsAround(p.shape.center, k.extent);
+    } else {
+        p.shape = detail::sphereShape(center, Quat(1, 0, 0, 0), scale, Vec3(0), static_cast<SphereCollider&>(c).radius());
+        p.box = detail::boundsOf(p.shape);
+    }
+    p.object = &c.gameObject();
+    p.body = k.body;
+    const bool finite = detail::isFinite(p.box);
+    k.usable = finite && !detail::isEmpty(p.shape);
+    if (!c.warnedBadPose_ && !finite) {
+        Log::info("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
+                  c.gameObject().name);
+        c.warnedBadPose_ = true;
+    }
+}
+
 void PhysicsWorld::gather() {
     auto& st = *s_;
-    st.proxies.clear();
-    st.proxyCollider.clear();
-    st.proxyBody.clear();
+    bool rebuild = st.proxiesDirty;
     for (std::size_t ci = 0; ci < st.colliders.size(); ++ci) {
         Collider* c = st.colliders[ci];
         detail::PoseCache& k = st.poses[ci];
         const Vec3 size = shapeSize(*c, c->box_);
-        if (!stillHolds(k, *c, c->center_, size, st.bodyGeneration)) {
-            k.valid = true;
-            k.bodyGeneration = st.bodyGeneration;
-            k.center = c->center_;
-            k.size = size;
-            k.chain.clear();
-            // One walk up the hierarchy, child to root, gives the world centre, rotation,
-            // scale and the nearest body.
-            Rigidbody* body = nullptr;
-            Vec3 center = c->center_;
-            Quat rot(1, 0, 0, 0);
-            Vec3 scale(1);
-            for (const Object* o = &c->gameObject(); o; o = o->parent()) {
-                const Transform& t = o->transform;
-                k.chain.push_back({o, t.localPosition(), t.localRotation(), t.localScale()});
-                center = t.localPosition() + t.localRotation() * (t.localScale() * center);
-                if (c->box_) rot = t.localRotation() * rot;
-                scale = t.localScale() * scale;
-                if (!body) body = bodyOf(*o);
-            }
-            detail::Proxy& p = k.proxy;
-            const Quat none(1, 0, 0, 0);
-            p.shape = c->box_ ? detail::boxShape(center, rot, scale, Vec3(0), static_cast<BoxCollider*>(c)->size())
-                              : detail::sphereShape(center, none, scale, Vec3(0), static_cast<SphereCollider*>(c)->radius());
-            p.box = detail::boundsOf(p.shape);
-            p.object = &c->gameObject();
-            p.body = body;
-            k.body = body;
-            k.usable = detail::isFinite(p.box) && !detail::isEmpty(p.shape);
-            if (!c->warnedBadPose_ && !detail::isFinite(p.box)) {
-                Log::info("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
-                          c->gameObject().name);
-                c->warnedBadPose_ = true;
-            }
+        const std::uint64_t stamp = c->gameObject().transform.worldStamp();
+        if (stillHolds(k, *c, c->center_, size, st.bodyGeneration, stamp)) continue;
+        const bool wasUsable = k.valid && k.usable;
+        reshape(*c, k, size, stamp);
+        if (k.usable != wasUsable) {
+            rebuild = true;
+        } else if (k.usable && !rebuild) {
+            st.proxies[k.slot] = k.proxy;
+            st.proxyBody[k.slot] = k.body;
         }
+    }
+    st.proxiesDirty = false;
+    if (!rebuild) return;
+    st.proxies.clear();
+    st.proxyCollider.clear();
+    st.proxyBody.clear();
+    for (std::size_t ci = 0; ci < st.colliders.size(); ++ci) {
+        detail::PoseCache& k = st.poses[ci];
         if (!k.usable) continue;
+        k.slot = static_cast<std::uint32_t>(st.proxies.size());
         st.proxies.push_back(k.proxy);
-        st.proxyCollider.push_back(c);
+        st.proxyCollider.push_back(st.colliders[ci]);
         st.proxyBody.push_back(k.body);
     }
 }

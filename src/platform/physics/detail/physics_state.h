@@ -37,21 +37,36 @@ struct ContactEvent {
 // object from the collider's own up to its root, its shape's own numbers and the body
 // index it was looked up in. While all of them are bit for bit the same, the shape
 // comes out the same, and most colliders (the road, parked pickups) do not move.
+// The owner's world stamp stands in for the chain while it stays the same; a stamp
+// moves on a set to the same value too, so a changed stamp falls back to the chain.
 struct PoseCache {
     struct Level {
         const Object* object = nullptr;
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
         Vec3 scale{1};
+        // The fold from the collider up to and including this level. A moving car's
+        // colliders sit several levels below the object that moves, so the levels
+        // below the first changed one are not folded again.
+        Vec3 foldCenter{0};
+        Quat foldRotation{1, 0, 0, 0};
+        Vec3 foldScale{1};
     };
     std::vector<Level> chain;
     Vec3 center{0};
     Vec3 size{0};  // a box's size, or a sphere's radius in x
     std::uint64_t bodyGeneration = 0;
+    std::uint64_t stamp = 0;  // the owner's Transform::worldStamp() when the chain was last seen
     bool valid = false;
     bool usable = false;  // the shape had a finite pose and some volume
     Proxy proxy;
     Rigidbody* body = nullptr;  // the proxy's body, typed
+    // A box that only moved keeps its axes and extent: the rotation and scale folded
+    // from the chain, and the bounds' unpadded half size.
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    Vec3 extent{0};
+    std::uint32_t slot = 0;  // index in PhysicsState::proxies while usable
 };
 
 struct PhysicsState {
@@ -63,7 +78,10 @@ struct PhysicsState {
     std::uint64_t bodyGeneration = 1;  // moves on whenever the set of bodies changes
     std::vector<PoseCache> poses;      // parallel to colliders
 
-    std::vector<Proxy> proxies;             // this step's colliders with a usable shape
+    // The colliders with a usable shape, in registration order. Rebuilt only when that
+    // set changes; a moved collider's entry is written in place.
+    bool proxiesDirty = true;
+    std::vector<Proxy> proxies;
     std::vector<Collider*> proxyCollider;   // parallel to proxies
     std::vector<Rigidbody*> proxyBody;      // parallel to proxies
     SweepAndPrune sweep;

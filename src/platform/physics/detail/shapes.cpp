@@ -74,10 +74,14 @@ bool boxBox(const WorldShape& a, const WorldShape& b) {
 
 }  // namespace
 
+Vec3 shapeCenter(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c) {
+    return pos + rot * (scale * c);
+}
+
 WorldShape sphereShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c, float r) {
     WorldShape s;
     s.kind = ShapeKind::Sphere;
-    s.center = pos + rot * (scale * c);
+    s.center = shapeCenter(pos, rot, scale, c);
     s.radius = std::abs(r) * maxAbs(scale);
     return s;
 }
@@ -85,7 +89,7 @@ WorldShape sphereShape(const Vec3& pos, const Quat& rot, const Vec3& scale, cons
 WorldShape boxShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c, const Vec3& size) {
     WorldShape s;
     s.kind = ShapeKind::Box;
-    s.center = pos + rot * (scale * c);
+    s.center = shapeCenter(pos, rot, scale, c);
     const glm::mat3 m = glm::mat3_cast(rot);
     for (int i = 0; i < 3; ++i) s.axis[i] = m[i];
     s.half = 0.5f * glm::abs(size * scale);
@@ -101,16 +105,17 @@ bool isFinite(const Aabb& b) {
            std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
-Aabb boundsOf(const WorldShape& s) {
-    Vec3 ext;
-    if (s.kind == ShapeKind::Sphere) {
-        ext = Vec3(s.radius);
-    } else {
-        ext = glm::abs(s.axis[0]) * s.half.x + glm::abs(s.axis[1]) * s.half.y + glm::abs(s.axis[2]) * s.half.z;
-    }
-    ext += Vec3(kPadRel * (1.f + maxAbs(ext) + maxAbs(s.center)));
-    return {s.center - ext, s.center + ext};
+Vec3 extentOf(const WorldShape& s) {
+    if (s.kind == ShapeKind::Sphere) return Vec3(s.radius);
+    return glm::abs(s.axis[0]) * s.half.x + glm::abs(s.axis[1]) * s.half.y + glm::abs(s.axis[2]) * s.half.z;
 }
+
+Aabb boundsAround(const Vec3& center, const Vec3& ext) {
+    const Vec3 padded = ext + Vec3(kPadRel * (1.f + maxAbs(ext) + maxAbs(center)));
+    return {center - padded, center + padded};
+}
+
+Aabb boundsOf(const WorldShape& s) { return boundsAround(s.center, extentOf(s)); }
 
 bool overlaps(const WorldShape& a, const WorldShape& b) {
     if (a.kind == ShapeKind::Sphere) return b.kind == ShapeKind::Sphere ? sphereSphere(a, b) : sphereBox(a, b);

@@ -34,8 +34,15 @@ WorldShape sphereShape(const Vec3& pos, const Quat& rot, const Vec3& scale, cons
 WorldShape boxShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c, const Vec3& s);
 /// True when the shape has no volume worth testing (zero radius, all-zero box).
 bool isEmpty(const WorldShape& s);
+/// Where a shape of local centre c lands on a transform with world pose (pos, rot, scale).
+Vec3 shapeCenter(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c);
 /// Axis-aligned bounds, padded so that they contain every point `overlaps` can report.
 Aabb boundsOf(const WorldShape& s);
+/// The bounds' half size before padding; it depends on the shape's axes and size only,
+/// so a shape that only moved keeps it.
+Vec3 extentOf(const WorldShape& s);
+/// boundsOf(s) for a shape at center with extentOf(s) == ext, bit for bit.
+Aabb boundsAround(const Vec3& center, const Vec3& ext);
 /// True when the bounds are finite, which they are only if every number the shape's
 /// tests read is (a NaN anywhere reaches them).
 bool isFinite(const Aabb& b);
