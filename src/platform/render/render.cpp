@@ -490,22 +490,24 @@ const Vec3 kKeyLight = glm::normalize(Vec3(0.35f, 1.f, -0.5f));
 
 // The frame's faces and labels before sorting, kept across frames so a warm frame
 // allocates nothing. The commands stay where they were emitted; only integer keys are
-// sorted: the layer (a ground flat's height, the rest all alike) above the distance,
-// each a float's order as an unsigned integer. The sort is stable over the emission
-// order, so exactly equal keys (the quads of one fanned face, faces at one distance)
-// keep the order they were emitted in.
-struct SortKey {
-    std::uint64_t key;
+// sorted, each float as its order as an unsigned integer. Ground flats and discs (few)
+// are sorted by height, then distance; every other face (nearly all) by distance alone,
+// its key and its command's index in one 64-bit word. Both sorts keep exactly equal keys
+// (the quads of one fanned face, faces at one distance) in their emission order.
+struct GroundKey {
+    std::uint64_t key;    // height above distance
     std::uint32_t index;  // into Items::cmds
 };
 
 struct Items {
     std::vector<DrawCmd> cmds;
-    std::vector<SortKey> keys;
-    std::vector<SortKey> spare;  // the radix sort's other buffer
+    std::vector<GroundKey> ground;
+    std::vector<std::uint64_t> keys;   // distance above index
+    std::vector<std::uint64_t> spare;  // the radix sort's other buffer
 
     void clear() {
         cmds.clear();
+        ground.clear();
         keys.clear();
     }
 };
@@ -521,36 +523,49 @@ std::uint32_t orderBits(float v) {
     return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
 }
 
-// Ground heights are at most 0.3 (never NaN), so their order bits stay below all ones,
-// which puts every other face after them.
+// A visual off the ground. Ground heights are at most 0.3 (never NaN), so their order
+// bits never reach all ones.
 constexpr std::uint32_t kNotGround = 0xFFFFFFFFu;
 
-void emit(Items& out, std::uint32_t layer, float key, const DrawCmd& cmd) {
-    out.keys.push_back({(std::uint64_t{layer} << 32) | ~orderBits(key), static_cast<std::uint32_t>(out.cmds.size())});
-    out.cmds.push_back(cmd);
+// The next command's slot; its key is taken now (farther first).
+DrawCmd& emit(Items& out, std::uint32_t layer, float key, const DrawCmd& cmd) {
+    const auto index = static_cast<std::uint32_t>(out.cmds.size());
+    const std::uint32_t depth = ~orderBits(key);
+    if (layer == kNotGround)
+        out.keys.push_back((std::uint64_t{depth} << 32) | index);
+    else
+        out.ground.push_back({(std::uint64_t{layer} << 32) | depth, index});
+    return out.cmds.emplace_back(cmd);
 }
 
-// Least significant byte first, each pass stable; a byte that all keys share is skipped
-// (the layer's bytes of a frame with few ground pieces, mostly).
-void radixSort(std::vector<SortKey>& keys, std::vector<SortKey>& spare) {
+// The distance's 32 bits, least significant 11 first, each pass stable; the index below
+// them rides along and, as the words started in emission order, stays in it for ties.
+void radixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
     const std::size_t n = keys.size();
     if (n < 2) return;
     spare.resize(n);
-    std::uint32_t counts[8][256] = {};
-    for (const SortKey& k : keys)
-        for (int b = 0; b < 8; ++b) ++counts[b][(k.key >> (8 * b)) & 0xFF];
-    SortKey* from = keys.data();
-    SortKey* to = spare.data();
-    for (int b = 0; b < 8; ++b) {
-        std::uint32_t* c = counts[b];
-        if (c[(from[0].key >> (8 * b)) & 0xFF] == n) continue;
+    constexpr int kBits = 11;
+    constexpr std::uint32_t kDigits = 1u << kBits;
+    static std::uint32_t counts[3][kDigits];
+    std::memset(counts, 0, sizeof counts);
+    for (const std::uint64_t k : keys) {
+        const auto d = static_cast<std::uint32_t>(k >> 32);
+        ++counts[0][d & (kDigits - 1)];
+        ++counts[1][(d >> kBits) & (kDigits - 1)];
+        ++counts[2][d >> (2 * kBits)];
+    }
+    std::uint64_t* from = keys.data();
+    std::uint64_t* to = spare.data();
+    for (int pass = 0; pass < 3; ++pass) {
+        std::uint32_t* c = counts[pass];
+        const int shift = 32 + pass * kBits;
         std::uint32_t sum = 0;
-        for (int d = 0; d < 256; ++d) {
+        for (std::uint32_t d = 0; d < kDigits; ++d) {
             const std::uint32_t k = c[d];
             c[d] = sum;
             sum += k;
         }
-        for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> (8 * b)) & 0xFF]++] = from[i];
+        for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & (kDigits - 1)]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data()) std::copy(from, from + n, keys.data());
@@ -566,17 +581,26 @@ struct View {
 
 Vec3 toView(const View& v, const Vec3& world) { return v.inv * (world - v.pos); }
 
+// A view point on the reference screen; one behind the near plane is taken at it.
+Vec2 project(const View& v, const Vec3& p) {
+    const float z = std::max(p.z, v.nearZ);
+    return Vec2(kRefWidth * 0.5f + p.x / z * v.focal, kRefHeight * 0.5f - p.y / z * v.focal);
+}
+
 void emitPolygon(Items& out, std::uint32_t layer, float key, const DrawCmd& base, const Vec2* pts, int n) {
     // A convex polygon of up to six points as quads fanned from its first point.
     for (int i = 1; i + 1 < n; i += 2) {
-        DrawCmd cmd = base;
         const int c = i + 2 < n ? i + 2 : i + 1;
-        const Vec2 q[4] = {pts[0], pts[i], pts[i + 1], pts[c]};
-        for (int k = 0; k < 4; ++k) {
-            cmd.p[2 * k] = q[k].x;
-            cmd.p[2 * k + 1] = q[k].y;
-        }
-        emit(out, layer, key, cmd);
+        // Written in place, one float at a time (a copied Vec2 array stalled the stores).
+        DrawCmd& cmd = emit(out, layer, key, base);
+        cmd.p[0] = pts[0].x;
+        cmd.p[1] = pts[0].y;
+        cmd.p[2] = pts[i].x;
+        cmd.p[3] = pts[i].y;
+        cmd.p[4] = pts[i + 1].x;
+        cmd.p[5] = pts[i + 1].y;
+        cmd.p[6] = pts[c].x;
+        cmd.p[7] = pts[c].y;
     }
 }
 
@@ -746,6 +770,15 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
         }
         return viewPts[i];
     };
+    Vec2 screenPts[kMaxVerts];
+    std::uint32_t projected = 0;
+    const auto screenPt = [&](int i) -> const Vec2& {
+        if (!(projected & (1u << i))) {
+            screenPts[i] = project(view, viewPts[i]);
+            projected |= 1u << i;
+        }
+        return screenPts[i];
+    };
     const std::uint32_t layer = e.ground ? orderBits(e.origin.y) : kNotGround;
 
     DrawCmd base;
@@ -759,27 +792,32 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
         if (glm::dot(face.normal, face.centre - view.pos) >= 0) continue;
         const FaceDef& fd = s.faces[f];
 
-        // Clip against the near plane in view space, so a road piece under the camera
-        // still covers the ground in front of it.
-        Vec3 clipped[6];
-        int m = 0;
-        for (int k = 0; k < fd.n; ++k) {
-            const Vec3& a = viewPt(fd.idx[k]);
-            const Vec3& b = viewPt(fd.idx[(k + 1) % fd.n]);
-            const bool aIn = a.z > view.nearZ, bIn = b.z > view.nearZ;
-            if (aIn) clipped[m++] = a;
-            if (aIn != bIn) clipped[m++] = a + (b - a) * ((view.nearZ - a.z) / (b.z - a.z));
-        }
-        if (m < 3) continue;
+        bool whole = true;
+        for (int k = 0; k < fd.n; ++k) whole = whole && viewPt(fd.idx[k]).z > view.nearZ;
 
         Vec2 pts[6];
-        Vec2 mid(0);
-        for (int k = 0; k < m; ++k) {
-            const float z = std::max(clipped[k].z, view.nearZ);
-            pts[k] = Vec2(kRefWidth * 0.5f + clipped[k].x / z * view.focal,
-                          kRefHeight * 0.5f - clipped[k].y / z * view.focal);
-            mid += pts[k];
+        int m = 0;
+        if (whole) {
+            // In front of the near plane: the face's corners, each projected once for all
+            // the faces that share it.
+            for (int k = 0; k < fd.n; ++k) pts[k] = screenPt(fd.idx[k]);
+            m = fd.n;
+        } else {
+            // Clip against the near plane in view space, so a road piece under the camera
+            // still covers the ground in front of it.
+            Vec3 clipped[6];
+            for (int k = 0; k < fd.n; ++k) {
+                const Vec3& a = viewPt(fd.idx[k]);
+                const Vec3& b = viewPt(fd.idx[(k + 1) % fd.n]);
+                const bool aIn = a.z > view.nearZ, bIn = b.z > view.nearZ;
+                if (aIn) clipped[m++] = a;
+                if (aIn != bIn) clipped[m++] = a + (b - a) * ((view.nearZ - a.z) / (b.z - a.z));
+            }
+            if (m < 3) continue;
+            for (int k = 0; k < m; ++k) pts[k] = project(view, clipped[k]);
         }
+        Vec2 mid(0);
+        for (int k = 0; k < m; ++k) mid += pts[k];
         mid /= static_cast<float>(m);
         if (keep < 1.f)
             for (int k = 0; k < m; ++k) pts[k] = mid + (pts[k] - mid) * keep;
@@ -861,8 +899,12 @@ void buildWorldDrawList(DrawList& dl) {
         if (!v->isActiveAndEnabled()) continue;
         collectVisual(items, view, shading, shadeStamp, *v, static_cast<std::uint32_t>(i));
     }
+    std::sort(items.ground.begin(), items.ground.end(), [](const GroundKey& a, const GroundKey& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
     radixSort(items.keys, items.spare);
-    for (const SortKey& k : items.keys) emitSorted(dl, items.cmds[k.index], all);
+    for (const GroundKey& k : items.ground) emitSorted(dl, items.cmds[k.index], all);
+    for (const std::uint64_t k : items.keys) emitSorted(dl, items.cmds[static_cast<std::uint32_t>(k)], all);
 }
 
 void buildDrawList(DrawList& dl) {
