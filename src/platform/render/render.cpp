@@ -624,7 +624,10 @@ struct VisualDrawCache {
         std::uint64_t stamp = 0;  // 0: never folded
         Vec3 size{0};
         VisualShape shape = VisualShape::Box;
+        bool folded = false;  // corners and faces made for this stamp
         Vec3 origin{0};
+        Vec3 ex{0}, ey{0}, ez{0};  // half extents along the local axes
+        Vec3 up{0};                // the local y axis, unit long
         Vec3 labelAt{0};
         float radius = 0;
         bool ground = false;
@@ -674,11 +677,12 @@ void releaseDrawCacheSlot(std::uint32_t slot) { VisualDrawCache::release(slot); 
 bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 bool sameBits(const Rgba& a, const Rgba& b) { return std::memcmp(&a, &b, sizeof(Rgba)) == 0; }
 
-void foldGeometry(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
+// The basis and bounds: all that culling needs.
+void foldBasis(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
     e.stamp = stamp;
     e.size = vis.size;
     e.shape = vis.shape;
-    e.shadeStamp = 0;  // new normals: light them again
+    e.folded = false;
     const Vec3 h = vis.size * 0.5f;
     // An affine basis from four points, each mapped exactly as transformPoint maps it.
     const WorldPose& pose = vis.transform().world();
@@ -687,20 +691,26 @@ void foldGeometry(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
     const Vec3 wScale = pose.scale;
     const auto toWorld = [&](const Vec3& l) { return wPos + wRot * (wScale * l); };
     const Vec3 o = toWorld(Vec3(0));
-    const Vec3 ex = toWorld(Vec3(h.x, 0, 0)) - o;
-    const Vec3 ey = toWorld(Vec3(0, h.y, 0)) - o;
-    const Vec3 ez = toWorld(Vec3(0, 0, h.z)) - o;
     e.origin = o;
-    e.radius = glm::length(ex) + glm::length(ey) + glm::length(ez);
+    e.ex = toWorld(Vec3(h.x, 0, 0)) - o;
+    e.ey = toWorld(Vec3(0, h.y, 0)) - o;
+    e.ez = toWorld(Vec3(0, 0, h.z)) - o;
+    e.up = toWorld(Vec3(0, 1, 0)) - o;
+    e.radius = glm::length(e.ex) + glm::length(e.ey) + glm::length(e.ez);
+}
 
+// Corners, face centres and normals, once a visual is not culled.
+void foldGeometry(CacheEntry& e, const Visual& vis) {
+    e.folded = true;
+    e.shadeStamp = 0;  // new normals: light them again
+    const Vec3 o = e.origin, ex = e.ex, ey = e.ey, ez = e.ez;
     const ShapeDef& s = shapeDef(vis.shape);
     for (int i = 0; i < s.vertCount; ++i) {
         const Vec3& l = s.verts[i];
         e.world[i] = o + ex * l.x + ey * l.y + ez * l.z;
     }
     // One-sided shapes have no height to be inside of: "inside" is below them.
-    const Vec3 inside = s.oneSided ? o - (toWorld(Vec3(0, 1, 0)) - o)
-                                   : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
+    const Vec3 inside = s.oneSided ? o - e.up : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
     e.ground = s.oneSided && o.y <= 0.3f;
     e.labelAt = o + ey * (s.oneSided ? 0.f : 1.f);
 
@@ -745,7 +755,7 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
                    std::uint32_t order) {
     CacheEntry& e = VisualDrawCache::of(vis);
     const std::uint64_t stamp = vis.transform().worldStamp();
-    if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) foldGeometry(e, vis, stamp);
+    if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) foldBasis(e, vis, stamp);
 
     const Vec3 oView = toView(view, e.origin);
     if (oView.z > view.farZ || oView.z + e.radius <= view.nearZ) return;
@@ -756,6 +766,7 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     // Breaking up: each face shrinks towards its own centre as it fades.
     const float keep = 1.f - 0.55f * dissolve;
 
+    if (!e.folded) foldGeometry(e, vis);
     if (e.shadeStamp != shadeStamp || !sameBits(e.color, vis.color) || e.emissive != vis.emissive)
         lightFaces(e, vis, shading, shadeStamp);
 
