@@ -186,7 +186,7 @@ public:
 private:
     void integrate();
     void gather();
-    void reshape(Collider& c, detail::PoseCache& k, const Vec3& size, std::uint64_t stamp);
+    void reshape(Collider& c, detail::PoseCache& k, const Vec3& size);
     void findPairs();
     void diffContacts();
     void deliver();

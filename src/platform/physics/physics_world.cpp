@@ -136,11 +136,10 @@ Vec3 shapeSize(const Collider& c, bool box) {
 }
 
 // True when nothing the shape is made of changed since the cache was filled.
-bool stillHolds(detail::PoseCache& k, const Collider& c, const Vec3& center, const Vec3& size,
-                std::uint64_t bodyGeneration, std::uint64_t stamp) {
+bool stillHolds(const detail::PoseCache& k, const Collider& c, const Vec3& center, const Vec3& size,
+                std::uint64_t bodyGeneration) {
     if (!k.valid || k.bodyGeneration != bodyGeneration || !sameBits(k.center, center) || !sameBits(k.size, size))
         return false;
-    if (k.stamp == stamp) return true;
     std::size_t n = 0;
     for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
         if (n == k.chain.size()) return false;
@@ -150,16 +149,14 @@ bool stillHolds(detail::PoseCache& k, const Collider& c, const Vec3& center, con
             !sameBits(l.scale, t.localScale()))
             return false;
     }
-    if (n != k.chain.size()) return false;
-    k.stamp = stamp;
-    return true;
+    return n == k.chain.size();
 }
 
 }  // namespace
 
 // Builds the collider's shape again from its chain of local poses; k.usable says
 // whether it takes part in contacts.
-void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, std::uint64_t stamp) {
+void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size) {
     auto& st = *s_;
     // What the last shape was made of, before the cache is overwritten.
     const bool wasValid = k.valid;
@@ -172,7 +169,6 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, 
     k.bodyGeneration = st.bodyGeneration;
     k.center = c.center_;
     k.size = size;
-    k.stamp = stamp;
     // One walk up the hierarchy, child to root, gives the world centre, rotation and
     // scale; the links are compared with the last walk's, as the body depends on them only.
     bool sameLinks = sameBodies;
@@ -258,10 +254,12 @@ void PhysicsWorld::gather() {
         Collider* c = st.colliders[ci];
         detail::PoseCache& k = st.poses[ci];
         const Vec3 size = shapeSize(*c, c->box_);
-        const std::uint64_t stamp = c->gameObject().transform.worldStamp();
-        if (stillHolds(k, *c, c->center_, size, st.bodyGeneration, stamp)) continue;
+        // The chain is compared level by level rather than through the owner's world
+        // stamp: reading the stamp folds the world pose of every moved collider, which
+        // nothing else in a headless run needs, and cost more than the compare saves.
+        if (stillHolds(k, *c, c->center_, size, st.bodyGeneration)) continue;
         const bool wasUsable = k.valid && k.usable;
-        reshape(*c, k, size, stamp);
+        reshape(*c, k, size);
         if (k.usable != wasUsable) {
             rebuild = true;
         } else if (k.usable && !rebuild) {

@@ -37,8 +37,6 @@ struct ContactEvent {
 // object from the collider's own up to its root, its shape's own numbers and the body
 // index it was looked up in. While all of them are bit for bit the same, the shape
 // comes out the same, and most colliders (the road, parked pickups) do not move.
-// The owner's world stamp stands in for the chain while it stays the same; a stamp
-// moves on a set to the same value too, so a changed stamp falls back to the chain.
 struct PoseCache {
     struct Level {
         const Object* object = nullptr;
@@ -56,7 +54,6 @@ struct PoseCache {
     Vec3 center{0};
     Vec3 size{0};  // a box's size, or a sphere's radius in x
     std::uint64_t bodyGeneration = 0;
-    std::uint64_t stamp = 0;  // the owner's Transform::worldStamp() when the chain was last seen
     bool valid = false;
     bool usable = false;  // the shape had a finite pose and some volume
     Proxy proxy;
