@@ -364,5 +364,55 @@ TEST_F(PhysicsTriggers, BroadphasesAgreeOnRandomWorlds) {
     EXPECT_GT(total, 200u);
 }
 
+// Each step's cached shapes must give the pairs that shapes built from nothing give,
+// whatever changed: a move, a turn or a scale at any level, a re-parent, a value set
+// to itself, a body added.
+TEST_F(PhysicsTriggers, CachedShapesFollowEveryChange) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<Object*> objects;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 60; ++i) {
+        Object* parent = objects.empty() || unit(rng) < 0.3f ? nullptr : objects[rng() % objects.size()];
+        Object& o = Object::create("Item", parent);
+        o.transform.setLocalPosition({4 * unit(rng) - 2, 0, 10 * unit(rng)});
+        objects.push_back(&o);
+        if (unit(rng) < 0.5f)
+            colliders.push_back(&o.addComponent<SphereCollider>(0.2f + unit(rng), true));
+        else
+            colliders.push_back(&o.addComponent<BoxCollider>(Vec3(0.5f + unit(rng), 1, 0.5f + 2 * unit(rng)), true));
+    }
+    std::vector<ColliderPair> cached;
+    std::vector<ColliderPair> fresh;
+    for (int s = 0; s < 60; ++s) {
+        for (int m = 0; m < 6; ++m) {
+            Object& o = *objects[rng() % objects.size()];
+            Transform& t = o.transform;
+            switch (rng() % 6) {
+                case 0: t.setLocalPosition(t.localPosition() + Vec3(0, 0, unit(rng) - 0.5f)); break;
+                case 1: t.setLocalEulerAngles({0, 360 * unit(rng), 0}); break;
+                case 2: t.setLocalScale(Vec3(0.5f + unit(rng), 1, 0.5f + unit(rng))); break;
+                case 3: t.setLocalPosition(t.localPosition()); break;
+                case 4: {
+                    Object* p = objects[rng() % objects.size()];
+                    bool cycle = false;
+                    for (Object* a = p; a; a = a->parent()) cycle = cycle || a == &o;
+                    o.setParent(cycle ? nullptr : p);
+                    break;
+                }
+                case 5:
+                    if (!o.getComponent<Rigidbody>()) o.addComponent<Rigidbody>().setKinematic(true);
+                    break;
+            }
+        }
+        step();
+        world().queryPairs(cached);
+        for (Collider* c : colliders) c->setEnabled(false);
+        for (Collider* c : colliders) c->setEnabled(true);
+        world().queryPairs(fresh);
+        ASSERT_EQ(cached, fresh) << "step " << s;
+    }
+}
+
 }  // namespace
 }  // namespace lr
