@@ -634,6 +634,7 @@ struct VisualDrawCache {
         Vec3 world[kMaxVerts];
         Face faces[kMaxFaces];
         std::uint64_t shadeStamp = 0;  // the light these colours were lit with
+        std::uint32_t litFaces = 0;    // bit f: faces[f].lit is made
         Rgba color;
         bool emissive = false;
     };
@@ -740,15 +741,13 @@ Rgba lightOnly(const Shading& s, const Rgba& c, float facing) {
     return shaded(noFog, c, 0.f, facing);
 }
 
-void lightFaces(CacheEntry& e, const Visual& vis, const Shading& shading, std::uint64_t shadeStamp) {
+// Starts the face colours anew for this light and colour; each face is lit when first
+// drawn (faces turned away may never need it).
+void relight(CacheEntry& e, const Visual& vis, std::uint64_t shadeStamp) {
     e.shadeStamp = shadeStamp;
     e.color = vis.color;
     e.emissive = vis.emissive;
-    const ShapeDef& s = shapeDef(vis.shape);
-    for (int f = 0; f < s.faceCount; ++f) {
-        VisualDrawCache::Face& face = e.faces[f];
-        if (face.drawable) face.lit = vis.emissive ? vis.color : lightOnly(shading, vis.color, face.facing);
-    }
+    e.litFaces = 0;
 }
 
 void collectVisual(Items& out, const View& view, const Shading& shading, std::uint64_t shadeStamp, Visual& vis,
@@ -768,7 +767,7 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
 
     if (!e.folded) foldGeometry(e, vis);
     if (e.shadeStamp != shadeStamp || !sameBits(e.color, vis.color) || e.emissive != vis.emissive)
-        lightFaces(e, vis, shading, shadeStamp);
+        relight(e, vis, shadeStamp);
 
     const ShapeDef& s = shapeDef(vis.shape);
     // View points only of the corners of faces towards the camera.
@@ -834,6 +833,10 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
             for (int k = 0; k < m; ++k) pts[k] = mid + (pts[k] - mid) * keep;
 
         const float depth = std::max(toView(view, face.centre).z, 0.f);
+        if (!(e.litFaces & (1u << f))) {
+            e.faces[f].lit = vis.emissive ? vis.color : lightOnly(shading, vis.color, face.facing);
+            e.litFaces |= 1u << f;
+        }
         Rgba c = fogged(shading, face.lit, depth);
         c.a = alpha;
         const float key = glm::length(face.centre - view.pos);
