@@ -4,7 +4,6 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,18 +14,26 @@
 namespace lr {
 namespace {
 
+// A float's bits (memcpy, not std::bit_cast: the browser build's library lacks it).
+std::uint32_t floatBits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 // Registries instead of scene searches: main() and the draw list are called every
-// frame and must not walk every object with a cast.
+// frame and must not walk every object with a cast. Never destroyed (as the draw cache
+// below): a component may outlive them when an engine is torn down at the program's exit.
 std::vector<Camera*>& cameras() {
-    static std::vector<Camera*> v;
+    static std::vector<Camera*>& v = *new std::vector<Camera*>;
     return v;
 }
 std::vector<Light*>& lights() {
-    static std::vector<Light*> v;
+    static std::vector<Light*>& v = *new std::vector<Light*>;
     return v;
 }
 std::vector<Visual*>& visuals() {
-    static std::vector<Visual*> v;
+    static std::vector<Visual*>& v = *new std::vector<Visual*>;
     return v;
 }
 
@@ -519,7 +526,7 @@ Items& scratch() {
 
 // Ascending with the float; -0 counts as 0 (as the comparison of floats has it).
 std::uint32_t orderBits(float v) {
-    const auto u = std::bit_cast<std::uint32_t>(v + 0.f);
+    const auto u = floatBits(v + 0.f);
     return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
 }
 
@@ -640,11 +647,11 @@ struct VisualDrawCache {
     };
 
     static std::vector<Entry>& pool() {
-        static std::vector<Entry> v;
+        static std::vector<Entry>& v = *new std::vector<Entry>;
         return v;
     }
     static std::vector<std::uint32_t>& freeSlots() {
-        static std::vector<std::uint32_t> v;
+        static std::vector<std::uint32_t>& v = *new std::vector<std::uint32_t>;
         return v;
     }
     static Entry& of(Visual& vis) {
@@ -877,7 +884,7 @@ std::uint64_t shadeStampOf(const Shading& s) {
     static std::uint64_t stamp = 0;
     const bool same = stamp != 0 && last.sunlit == s.sunlit && sameBits(last.ambient, s.ambient) &&
                       sameBits(last.sunColor, s.sunColor) &&
-                      std::bit_cast<std::uint32_t>(last.halfIntensity) == std::bit_cast<std::uint32_t>(s.halfIntensity);
+                      floatBits(last.halfIntensity) == floatBits(s.halfIntensity);
     if (!same) {
         last = s;
         ++stamp;
