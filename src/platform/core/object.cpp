@@ -167,9 +167,6 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform; }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_->activeInHierarchy_ && !owner_->constructing_;
-}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

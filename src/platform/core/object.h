@@ -328,6 +328,11 @@ T* Component::getComponent() const {
     return owner_->getComponent<T>();
 }
 
+// Asked of every component the draw list and the contact delivery look at: inlined.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy_ && !owner_->constructing_;
+}
+
 /// While one is open, new objects hold back their awake/onEnable until the outermost
 /// scope closes; scene builders and template factories open one.
 class ConstructionScope {
