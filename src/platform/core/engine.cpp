@@ -25,6 +25,7 @@ bool keyLess(const Component* a, const Component* b) {
 Engine::Engine() {
     assert(!g_current && "only one Engine may live at a time");
     g_current = this;
+    detail::routineFrame = frameCount_;
 }
 
 Engine::~Engine() {
@@ -215,7 +216,7 @@ void Engine::runStarts() {
 
 void Engine::tick(double realDt) {
     if (!(realDt >= 0)) realDt = 0;
-    ++frameCount_;
+    detail::routineFrame = ++frameCount_;
     unscaledDeltaTime_ = realDt;
     unscaledTime_ += realDt;
     WallClock::advance(realDt);
@@ -347,7 +348,6 @@ double detail::routineClockNow(WaitKind k) {
     return k == WaitKind::RealSeconds ? e.unscaledTime() : e.frameTime();
 }
 
-std::uint64_t detail::routineFrameNow() { return Engine::current().frameCount(); }
 
 void Routine::promise_type::unhandled_exception() {
     try {

@@ -81,7 +81,10 @@ struct RoutineId {
 
 namespace detail {
 double routineClockNow(WaitKind k);
-std::uint64_t routineFrameNow();
+/// The live engine's frame count, kept here by the engine so that every wait reads it
+/// inline: a routine suspends once per frame, and the call was a third of its cost.
+inline std::uint64_t routineFrame = 0;
+inline std::uint64_t routineFrameNow() { return routineFrame; }
 
 struct WaitAwaiter {
     WaitKind kind;
