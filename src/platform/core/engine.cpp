@@ -284,7 +284,7 @@ RoutineId Engine::startRoutine(Component& host, Routine r) {
     return {id};
 }
 
-void Engine::resumeRoutine(std::size_t index) {
+inline void Engine::resumeRoutine(std::size_t index) {
     routines_[index].running = true;
     Routine::Handle h = routines_[index].h;
     h.resume();
@@ -347,7 +347,6 @@ double detail::routineClockNow(WaitKind k) {
     const Engine& e = Engine::current();
     return k == WaitKind::RealSeconds ? e.unscaledTime() : e.frameTime();
 }
-
 
 void Routine::promise_type::unhandled_exception() {
     try {
