@@ -7,11 +7,37 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace lr::test {
 namespace {
 
 using UiWidgetsTest = UiTest;
+
+// The rounding written the plain way, as the oracle: every digit of the exact value, then
+// halves rounded away from zero by hand, no "-0".
+std::string referenceFixed(double v, int decimals) {
+    if (!std::isfinite(v)) return v != v ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
+    decimals = decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
+    std::string s = fmt::format("{:.60f}", std::fabs(v));
+    const std::size_t dot = s.find('.');
+    const bool up = s[dot + static_cast<std::size_t>(decimals) + 1] >= '5';
+    s.resize(dot + static_cast<std::size_t>(decimals) + (decimals > 0 ? 1 : 0));
+    if (up) {
+        std::size_t i = s.size();
+        while (i-- > 0) {
+            if (s[i] == '.') continue;
+            if (s[i] != '9') {
+                ++s[i];
+                break;
+            }
+            s[i] = '0';
+        }
+        if (i == static_cast<std::size_t>(-1)) s.insert(s.begin(), '1');
+    }
+    const bool zero = s.find_first_not_of("0.") == std::string::npos;
+    return (v < 0 && !zero ? "-" : "") + s;
+}
 
 TEST_F(UiWidgetsTest, SliderClampsRoundsAndRaisesOnlyOnChange) {
     Object& root = makeRoot("root").gameObject();
@@ -38,8 +64,9 @@ TEST_F(UiWidgetsTest, SliderClampsRoundsAndRaisesOnlyOnChange) {
     EXPECT_EQ(s.maxValue(), 5.f);
 }
 
-// The stack-formatted texts must show exactly what fixedText shows, carries, signs and
-// the far ends of a double included, and must reuse the text's buffer on a refresh.
+// The stack-formatted texts (fixedText's too) must show exactly what the oracle shows,
+// carries, signs and the far ends of a double included, and must reuse the text's buffer
+// on a refresh.
 TEST_F(UiWidgetsTest, NumberTextsMatchFixedTextAndReuseTheirBuffer) {
     Object& root = makeRoot("root").gameObject();
     auto& t = makeRect("t", &root, {100, 20}).gameObject().addComponent<UiText>();
@@ -55,7 +82,7 @@ TEST_F(UiWidgetsTest, NumberTextsMatchFixedTextAndReuseTheirBuffer) {
     };
     for (const auto& c : cases) {
         t.setFixed(c.v, c.decimals);
-        EXPECT_EQ(t.text, fixedText(c.v, c.decimals)) << c.v << " with " << c.decimals;
+        EXPECT_EQ(t.text, referenceFixed(c.v, c.decimals)) << c.v << " with " << c.decimals;
     }
     // Values screens show, over every magnitude and number of decimals, halves included.
     std::mt19937_64 rng(7);
@@ -66,7 +93,7 @@ TEST_F(UiWidgetsTest, NumberTextsMatchFixedTextAndReuseTheirBuffer) {
         if (i % 4 == 0) v = std::round(v * 1000) / 1000 + 0.0005;  // near a decimal half
         if (i % 7 == 0) v = static_cast<double>(static_cast<long long>(v * 1e6)) / 64;  // exact binary fractions
         t.setFixed(v, decimals);
-        ASSERT_EQ(t.text, fixedText(v, decimals)) << fmt::format("{:a}", v) << " with " << decimals;
+        ASSERT_EQ(t.text, referenceFixed(v, decimals)) << fmt::format("{:a}", v) << " with " << decimals;
     }
     for (long long n : {0LL, -7LL, 12345LL, std::numeric_limits<long long>::min()}) {
         t.setNumber(n);
@@ -79,7 +106,8 @@ TEST_F(UiWidgetsTest, NumberTextsMatchFixedTextAndReuseTheirBuffer) {
     const char* buffer = t.text.data();
     t.setFixed(1e40, 2);
     t.setFixed(2e40, 2);
-    EXPECT_EQ(t.text, fixedText(2e40, 2));
+    EXPECT_EQ(t.text, referenceFixed(2e40, 2));
+    EXPECT_EQ(fixedText(2e40, 2), t.text);
     EXPECT_EQ(t.text.data(), buffer);
     t.setText("shown");
     EXPECT_EQ(t.text, "shown");
