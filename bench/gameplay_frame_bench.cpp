@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/detail/tween_system.h"
 #include "run/level_manager.h"
@@ -191,6 +192,60 @@ void BM_GameplayDrawList(benchmark::State& state) {
     state.counters["allocs_per_build"] = n ? static_cast<double>(lr::bench::heapAllocations() - a0) / static_cast<double>(n) : 0;
 }
 BENCHMARK(BM_GameplayDrawList)->Unit(benchmark::kMicrosecond);
+
+// The two halves of that list, to tell where its time goes.
+void BM_GameplayWorldDrawList(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    DrawList dl;
+    r.frame(&dl);
+    for (auto _ : state) {
+        dl.clear();
+        buildWorldDrawList(dl);
+        benchmark::DoNotOptimize(dl.cmds().data());
+    }
+    state.counters["draw_cmds"] = static_cast<double>(dl.size());
+}
+BENCHMARK(BM_GameplayWorldDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_GameplayUiDrawList(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    DrawList dl;
+    r.frame(&dl);
+    for (auto _ : state) {
+        dl.clear();
+        buildUiDrawList(dl);
+        benchmark::DoNotOptimize(dl.cmds().data());
+    }
+    state.counters["draw_cmds"] = static_cast<double>(dl.size());
+}
+BENCHMARK(BM_GameplayUiDrawList)->Unit(benchmark::kMicrosecond);
+
+// One frame's engine and game logic without any draw list.
+void BM_GameplayTick(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (!r.ready) {
+        state.SkipWithError("the endless run did not come up");
+        return;
+    }
+    long frames = 0;
+    for (auto _ : state) {
+        if (frames++ % kHazardEvery == kHazardEvery - 1) {
+            state.PauseTiming();
+            GameplayRun::sendHazards();
+            state.ResumeTiming();
+        }
+        r.frame(nullptr);
+    }
+}
+BENCHMARK(BM_GameplayTick)->Unit(benchmark::kMicrosecond);
 
 // The physics step alone, on the run's own colliders and bodies.
 void BM_GameplayPhysicsStep(benchmark::State& state) {
