@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -368,10 +369,18 @@ namespace {
 
 // ---- Shapes as small vertex and face tables in the unit cube (-1 .. 1) -----------
 
-constexpr int kRing = 12;     // sides of a cylinder or column
+constexpr int kRing = 12;     // sides of a cylinder or column seen up close
 constexpr int kDiscRing = 16; // sides of a disc
 constexpr int kMaxVerts = 2 * kRing;
 constexpr int kMaxFaces = kRing + 10;
+
+// Round shapes far away or small on the screen are drawn with fewer sides: a wheel
+// a few dozen pixels across shows no difference between 12 sides and 6, and the
+// wheels, coins and bottles of the road were half of all faces of a frame.
+constexpr int kRingSides[] = {kRing, 8, 6};
+constexpr int kDetailLevels = static_cast<int>(std::size(kRingSides));
+// Screen radius (reference pixels) below which the next coarser level is taken.
+constexpr float kDetailRadius[] = {48.f, 20.f};
 
 struct FaceDef {
     std::uint8_t n;
@@ -383,15 +392,22 @@ struct ShapeDef {
     Vec3 verts[kMaxVerts];
     int faceCount = 0;
     FaceDef faces[kMaxFaces];
+    Vec3 centres[kMaxFaces];  // of each face, the mean of its corners
     Vec3 inside{0, 0, 0};  // a point inside: faces turn their normal away from it
     bool oneSided = false; // Flat and Disc: seen from above only
+    bool round = false;    // has coarser levels of detail
 };
 
 void addFace(ShapeDef& s, std::initializer_list<int> idx) {
     FaceDef f{};
     f.n = static_cast<std::uint8_t>(idx.size());
     int i = 0;
-    for (int v : idx) f.idx[i++] = static_cast<std::uint8_t>(v);
+    Vec3 centre(0);
+    for (int v : idx) {
+        f.idx[i++] = static_cast<std::uint8_t>(v);
+        centre += s.verts[v];
+    }
+    s.centres[s.faceCount] = centre / static_cast<float>(f.n);
     s.faces[s.faceCount++] = f;
 }
 
@@ -405,7 +421,7 @@ void addRingCap(ShapeDef& s, int first, int n) {
     }
 }
 
-ShapeDef makeShape(VisualShape shape) {
+ShapeDef makeShape(VisualShape shape, int sides) {
     ShapeDef s;
     auto ring = [](int i, int n) {
         const float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
@@ -450,23 +466,24 @@ ShapeDef makeShape(VisualShape shape) {
             break;
         case VisualShape::Cylinder:
         case VisualShape::Column:
-            for (int i = 0; i < kRing; ++i) {
-                const Vec2 r = ring(i, kRing);
+            for (int i = 0; i < sides; ++i) {
+                const Vec2 r = ring(i, sides);
                 if (shape == VisualShape::Cylinder) {
                     s.verts[i] = Vec3(-1, r.y, r.x);
-                    s.verts[kRing + i] = Vec3(1, r.y, r.x);
+                    s.verts[sides + i] = Vec3(1, r.y, r.x);
                 } else {
                     s.verts[i] = Vec3(r.x, -1, r.y);
-                    s.verts[kRing + i] = Vec3(r.x, 1, r.y);
+                    s.verts[sides + i] = Vec3(r.x, 1, r.y);
                 }
             }
-            s.vertCount = 2 * kRing;
-            for (int i = 0; i < kRing; ++i) {
-                const int j = (i + 1) % kRing;
-                addFace(s, {i, kRing + i, kRing + j, j});
+            s.vertCount = 2 * sides;
+            for (int i = 0; i < sides; ++i) {
+                const int j = (i + 1) % sides;
+                addFace(s, {i, sides + i, sides + j, j});
             }
-            addRingCap(s, 0, kRing);
-            addRingCap(s, kRing, kRing);
+            addRingCap(s, 0, sides);
+            addRingCap(s, sides, sides);
+            s.round = true;
             break;
         case VisualShape::Disc:
             for (int i = 0; i < kDiscRing; ++i) {
@@ -482,12 +499,18 @@ ShapeDef makeShape(VisualShape shape) {
     return s;
 }
 
-const ShapeDef& shapeDef(VisualShape shape) {
-    static const ShapeDef defs[] = {makeShape(VisualShape::Box),      makeShape(VisualShape::Flat),
-                                    makeShape(VisualShape::Wedge),    makeShape(VisualShape::Cylinder),
-                                    makeShape(VisualShape::Column),   makeShape(VisualShape::Disc)};
+constexpr int kShapeCount = 6;
+
+// The shape at a level of detail (0 the finest); only round shapes have coarser ones.
+const ShapeDef& shapeDef(VisualShape shape, int detail = 0) {
+    static const auto defs = [] {
+        std::array<std::array<ShapeDef, kDetailLevels>, kShapeCount> d{};
+        for (int k = 0; k < kShapeCount; ++k)
+            for (int l = 0; l < kDetailLevels; ++l) d[k][l] = makeShape(static_cast<VisualShape>(k), kRingSides[l]);
+        return d;
+    }();
     const auto i = static_cast<std::size_t>(shape);
-    return defs[i < std::size(defs) ? i : 0];
+    return defs[i < defs.size() ? i : 0][static_cast<std::size_t>(std::clamp(detail, 0, kDetailLevels - 1))];
 }
 
 // The key light's direction (towards the light): high, a little behind the camera and
@@ -545,53 +568,67 @@ DrawCmd& emit(Items& out, std::uint32_t layer, float key, const DrawCmd& cmd) {
     return out.cmds.emplace_back(cmd);
 }
 
-// The distance's 32 bits, least significant 11 first, each pass stable; the index below
-// them rides along and, as the words started in emission order, stays in it for ties.
+// The distance's 32 bits, a byte at a time from the least significant, each pass
+// stable; the index below them rides along and, as the words started in emission
+// order, stays in it for ties. A byte every key shares (the top one, mostly: the
+// distances of a frame span a few powers of two) costs no pass. Bytes rather than
+// wider digits: a frame has only a thousand or two keys, and wider digits spent more
+// on their counts than on the keys.
 void radixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
     const std::size_t n = keys.size();
     if (n < 2) return;
     spare.resize(n);
-    constexpr int kBits = 11;
-    constexpr std::uint32_t kDigits = 1u << kBits;
-    static std::uint32_t counts[3][kDigits];
-    std::memset(counts, 0, sizeof counts);
+    constexpr int kPasses = 4;
+    constexpr std::uint32_t kDigits = 256;
+    std::uint32_t counts[kPasses][kDigits] = {};
     for (const std::uint64_t k : keys) {
         const auto d = static_cast<std::uint32_t>(k >> 32);
-        ++counts[0][d & (kDigits - 1)];
-        ++counts[1][(d >> kBits) & (kDigits - 1)];
-        ++counts[2][d >> (2 * kBits)];
+        ++counts[0][d & 0xFF];
+        ++counts[1][(d >> 8) & 0xFF];
+        ++counts[2][(d >> 16) & 0xFF];
+        ++counts[3][d >> 24];
     }
     std::uint64_t* from = keys.data();
     std::uint64_t* to = spare.data();
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < kPasses; ++pass) {
         std::uint32_t* c = counts[pass];
-        const int shift = 32 + pass * kBits;
+        const int shift = 32 + pass * 8;
+        if (c[(from[0] >> shift) & 0xFF] == n) continue;  // one digit for all: already in order
         std::uint32_t sum = 0;
         for (std::uint32_t d = 0; d < kDigits; ++d) {
             const std::uint32_t k = c[d];
             c[d] = sum;
             sum += k;
         }
-        for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & (kDigits - 1)]++] = from[i];
+        for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data()) std::copy(from, from + n, keys.data());
 }
 
 struct View {
-    Quat inv;
+    glm::mat3 rot;  // world to view: nine products a point instead of two cross products
     Vec3 pos;
     float focal;
     float nearZ;
     float farZ;
 };
 
-Vec3 toView(const View& v, const Vec3& world) { return v.inv * (world - v.pos); }
-
 // A view point on the reference screen; one behind the near plane is taken at it.
 Vec2 project(const View& v, const Vec3& p) {
-    const float z = std::max(p.z, v.nearZ);
-    return Vec2(kRefWidth * 0.5f + p.x / z * v.focal, kRefHeight * 0.5f - p.y / z * v.focal);
+    const float k = v.focal / std::max(p.z, v.nearZ);  // one division, not two
+    return Vec2(kRefWidth * 0.5f + p.x * k, kRefHeight * 0.5f - p.y * k);
+}
+
+// Faces smaller than this on the reference screen (square pixels) cover nothing a
+// player could see; edge-on sides of wheels and coins were a third of all faces.
+constexpr float kMinFaceArea = 1.f;
+
+// Twice the signed area of a convex polygon.
+float doubleArea(const Vec2* pts, int n) {
+    float a = 0;
+    for (int k = 0, j = n - 1; k < n; j = k++) a += pts[j].x * pts[k].y - pts[k].x * pts[j].y;
+    return a;
 }
 
 void emitPolygon(Items& out, std::uint32_t layer, float key, const DrawCmd& base, const Vec2* pts, int n) {
@@ -614,36 +651,38 @@ void emitPolygon(Items& out, std::uint32_t layer, float key, const DrawCmd& base
 }  // namespace
 
 // What a visual's world pose, size and shape make of it, none of which depends on the
-// camera: most of the scene stands still from one frame to the next (the road, the
-// scenery, parked traffic), so its corners, face centres and normals are folded only
-// when the pose's stamp, the size or the shape changed. The lit colour of each face
-// (before fog) depends only on the normal, the colour and the frame's light, and is kept
-// likewise. The arithmetic is the one the draw list always did, only not repeated.
+// camera, kept between frames. Its corners and face centres are the origin plus a
+// basis of three half-extent vectors times the shape's unit coordinates, so a visual
+// that only moved (the drifting road, traffic driving straight, most of a frame's
+// movers) changes its origin alone; its axes, normals and lit colours stand until its
+// rotation, scale, size, shape or level of detail changes. Nothing is kept per corner:
+// a corner is three products from the basis, cheaper than reading it back.
 struct VisualDrawCache {
     struct Face {
-        Vec3 centre;
-        Vec3 normal;    // unit, turned away from the shape's inside
-        float facing;   // towards the key light, 0 .. 1
-        bool drawable;  // false: squashed to nothing
-        Rgba lit;       // colour after light, before fog and alpha
+        Vec3 normal;   // unit, turned away from the shape's inside
+        float planeD;  // the normal times the face centre's offset from the origin
+        float facing;  // towards the key light, 0 .. 1
+        Rgba lit;      // colour after light, before fog and alpha
     };
     struct Entry {
-        std::uint64_t stamp = 0;  // 0: never folded
+        std::uint64_t stamp = 0;  // 0: never posed
         Vec3 size{0};
         VisualShape shape = VisualShape::Box;
-        bool folded = false;  // corners and faces made for this stamp
+        std::uint8_t detail = 0;
+        bool basisMade = false;  // ex, ey, ez, up made from rot, scale, size and shape
+        bool folded = false;     // normals made for this basis and detail
+        Quat rot{1, 0, 0, 0};
+        Vec3 scale{1};
         Vec3 origin{0};
         Vec3 ex{0}, ey{0}, ez{0};  // half extents along the local axes
         Vec3 up{0};                // the local y axis, unit long
-        Vec3 labelAt{0};
         float radius = 0;
-        bool ground = false;
-        Vec3 world[kMaxVerts];
-        Face faces[kMaxFaces];
-        std::uint64_t shadeStamp = 0;  // the light these colours were lit with
+        std::uint32_t drawable = 0;    // bit f: face f has an area
         std::uint32_t litFaces = 0;    // bit f: faces[f].lit is made
+        std::uint64_t shadeStamp = 0;  // the light these colours were lit with
         Rgba color;
         bool emissive = false;
+        Face faces[kMaxFaces];
     };
 
     static std::vector<Entry>& pool() {
@@ -661,8 +700,7 @@ struct VisualDrawCache {
             if (!f.empty()) {
                 vis.cacheSlot_ = f.back();
                 f.pop_back();
-                p[vis.cacheSlot_].stamp = 0;
-                p[vis.cacheSlot_].shadeStamp = 0;
+                p[vis.cacheSlot_] = Entry{};
             } else {
                 vis.cacheSlot_ = static_cast<std::uint32_t>(p.size());
                 p.emplace_back();
@@ -683,59 +721,54 @@ using CacheEntry = VisualDrawCache::Entry;
 void releaseDrawCacheSlot(std::uint32_t slot) { VisualDrawCache::release(slot); }
 
 bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 bool sameBits(const Rgba& a, const Rgba& b) { return std::memcmp(&a, &b, sizeof(Rgba)) == 0; }
 
-// The basis and bounds: all that culling needs.
-void foldBasis(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
+Vec3 along(const CacheEntry& e, const Vec3& unit) { return e.ex * unit.x + e.ey * unit.y + e.ez * unit.z; }
+
+// The pose and bounds: all that culling needs.
+void pose(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
+    const WorldPose& w = vis.transform().world();
     e.stamp = stamp;
+    e.origin = w.pos;
+    if (e.basisMade && sameBits(e.rot, w.rot) && sameBits(e.scale, w.scale) && sameBits(e.size, vis.size) &&
+        e.shape == vis.shape)
+        return;  // only moved
+    e.basisMade = true;
+    e.folded = false;
+    e.rot = w.rot;
+    e.scale = w.scale;
     e.size = vis.size;
     e.shape = vis.shape;
-    e.folded = false;
     const Vec3 h = vis.size * 0.5f;
-    // An affine basis from four points, each mapped exactly as transformPoint maps it.
-    const WorldPose& pose = vis.transform().world();
-    const Vec3 wPos = pose.pos;
-    const Quat wRot = pose.rot;
-    const Vec3 wScale = pose.scale;
-    const auto toWorld = [&](const Vec3& l) { return wPos + wRot * (wScale * l); };
-    const Vec3 o = toWorld(Vec3(0));
-    e.origin = o;
-    e.ex = toWorld(Vec3(h.x, 0, 0)) - o;
-    e.ey = toWorld(Vec3(0, h.y, 0)) - o;
-    e.ez = toWorld(Vec3(0, 0, h.z)) - o;
-    e.up = toWorld(Vec3(0, 1, 0)) - o;
+    e.ex = w.rot * (w.scale * Vec3(h.x, 0, 0));
+    e.ey = w.rot * (w.scale * Vec3(0, h.y, 0));
+    e.ez = w.rot * (w.scale * Vec3(0, 0, h.z));
+    e.up = w.rot * (w.scale * Vec3(0, 1, 0));
     e.radius = glm::length(e.ex) + glm::length(e.ey) + glm::length(e.ez);
 }
 
-// Corners, face centres and normals, once a visual is not culled.
-void foldGeometry(CacheEntry& e, const Visual& vis) {
+// Normals and what they make, once a visual is not culled.
+void fold(CacheEntry& e, const ShapeDef& s) {
     e.folded = true;
     e.shadeStamp = 0;  // new normals: light them again
-    const Vec3 o = e.origin, ex = e.ex, ey = e.ey, ez = e.ez;
-    const ShapeDef& s = shapeDef(vis.shape);
-    for (int i = 0; i < s.vertCount; ++i) {
-        const Vec3& l = s.verts[i];
-        e.world[i] = o + ex * l.x + ey * l.y + ez * l.z;
-    }
+    e.drawable = 0;
+    Vec3 corner[kMaxVerts];
+    for (int i = 0; i < s.vertCount; ++i) corner[i] = along(e, s.verts[i]);
     // One-sided shapes have no height to be inside of: "inside" is below them.
-    const Vec3 inside = s.oneSided ? o - e.up : o + ex * s.inside.x + ey * s.inside.y + ez * s.inside.z;
-    e.ground = s.oneSided && o.y <= 0.3f;
-    e.labelAt = o + ey * (s.oneSided ? 0.f : 1.f);
-
+    const Vec3 inside = s.oneSided ? -e.up : along(e, s.inside);
     for (int f = 0; f < s.faceCount; ++f) {
         const FaceDef& fd = s.faces[f];
         VisualDrawCache::Face& face = e.faces[f];
-        Vec3 centre(0);
-        for (int k = 0; k < fd.n; ++k) centre += e.world[fd.idx[k]];
-        centre /= static_cast<float>(fd.n);
-        face.centre = centre;
-        Vec3 n = glm::cross(e.world[fd.idx[1]] - e.world[fd.idx[0]], e.world[fd.idx[2]] - e.world[fd.idx[0]]);
+        const Vec3 centre = along(e, s.centres[f]);
+        Vec3 n = glm::cross(corner[fd.idx[1]] - corner[fd.idx[0]], corner[fd.idx[2]] - corner[fd.idx[0]]);
         const float len = glm::length(n);
-        face.drawable = len > 1e-9f;
-        if (!face.drawable) continue;
+        if (!(len > 1e-9f)) continue;  // squashed to nothing
+        e.drawable |= 1u << f;
         n /= len;
         if (glm::dot(n, centre - inside) < 0) n = -n;
         face.normal = n;
+        face.planeD = glm::dot(n, centre);
         const float light = std::max(0.f, glm::dot(n, kKeyLight)) / kKeyLight.y;
         face.facing = std::min(light, 1.f);
     }
@@ -757,14 +790,23 @@ void relight(CacheEntry& e, const Visual& vis, std::uint64_t shadeStamp) {
     e.litFaces = 0;
 }
 
+// The level of detail for a shape whose bounds span `screenRadius` reference pixels.
+int detailFor(const ShapeDef& finest, float screenRadius) {
+    if (!finest.round) return 0;
+    int d = 0;
+    while (d + 1 < kDetailLevels && screenRadius < kDetailRadius[d]) ++d;
+    return d;
+}
+
 void collectVisual(Items& out, const View& view, const Shading& shading, std::uint64_t shadeStamp, Visual& vis,
                    std::uint32_t order) {
     CacheEntry& e = VisualDrawCache::of(vis);
     const std::uint64_t stamp = vis.transform().worldStamp();
-    if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) foldBasis(e, vis, stamp);
+    if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) pose(e, vis, stamp);
 
-    const Vec3 oView = toView(view, e.origin);
-    if (oView.z > view.farZ || oView.z + e.radius <= view.nearZ) return;
+    const Vec3 rel = e.origin - view.pos;
+    const Vec3 vo = view.rot * rel;
+    if (vo.z > view.farZ || vo.z + e.radius <= view.nearZ) return;
 
     const float dissolve = clamp01(vis.activeMaterial().dissolveAmount());
     const float alpha = vis.color.a * (1.f - dissolve);
@@ -772,17 +814,25 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     // Breaking up: each face shrinks towards its own centre as it fades.
     const float keep = 1.f - 0.55f * dissolve;
 
-    if (!e.folded) foldGeometry(e, vis);
+    const int detail = detailFor(shapeDef(vis.shape), e.radius * view.focal / std::max(vo.z, view.nearZ));
+    const ShapeDef& s = shapeDef(vis.shape, detail);
+    if (e.detail != detail) {
+        e.detail = static_cast<std::uint8_t>(detail);
+        e.folded = false;
+    }
+    if (!e.folded) fold(e, s);
     if (e.shadeStamp != shadeStamp || !sameBits(e.color, vis.color) || e.emissive != vis.emissive)
         relight(e, vis, shadeStamp);
 
-    const ShapeDef& s = shapeDef(vis.shape);
+    // The basis seen from the camera: every view point of this visual is made from it.
+    const Vec3 vx = view.rot * e.ex, vy = view.rot * e.ey, vz = view.rot * e.ez;
+    const auto inView = [&](const Vec3& unit) { return vo + vx * unit.x + vy * unit.y + vz * unit.z; };
     // View points only of the corners of faces towards the camera.
     Vec3 viewPts[kMaxVerts];
     std::uint32_t seen = 0;
     const auto viewPt = [&](int i) -> const Vec3& {
         if (!(seen & (1u << i))) {
-            viewPts[i] = toView(view, e.world[i]);
+            viewPts[i] = inView(s.verts[i]);
             seen |= 1u << i;
         }
         return viewPts[i];
@@ -796,17 +846,18 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
         }
         return screenPts[i];
     };
-    const std::uint32_t layer = e.ground ? orderBits(e.origin.y) : kNotGround;
+    const bool ground = s.oneSided && e.origin.y <= 0.3f;
+    const std::uint32_t layer = ground ? orderBits(e.origin.y) : kNotGround;
 
     DrawCmd base;
     base.kind = DrawKind::Quad;
 
     float nearestKey = std::numeric_limits<float>::max();
     for (int f = 0; f < s.faceCount; ++f) {
+        if (!(e.drawable & (1u << f))) continue;  // a face squashed to nothing
         const VisualDrawCache::Face& face = e.faces[f];
-        if (!face.drawable) continue;  // a face squashed to nothing
         // Facing away from the camera: hidden behind the shape's own front faces.
-        if (glm::dot(face.normal, face.centre - view.pos) >= 0) continue;
+        if (glm::dot(face.normal, rel) + face.planeD >= 0) continue;
         const FaceDef& fd = s.faces[f];
 
         bool whole = true;
@@ -833,20 +884,22 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
             if (m < 3) continue;
             for (int k = 0; k < m; ++k) pts[k] = project(view, clipped[k]);
         }
+        if (std::abs(doubleArea(pts, m)) < 2.f * kMinFaceArea) continue;
         Vec2 mid(0);
         for (int k = 0; k < m; ++k) mid += pts[k];
         mid /= static_cast<float>(m);
         if (keep < 1.f)
             for (int k = 0; k < m; ++k) pts[k] = mid + (pts[k] - mid) * keep;
 
-        const float depth = std::max(toView(view, face.centre).z, 0.f);
+        const Vec3 centre = inView(s.centres[f]);
+        const float depth = std::max(centre.z, 0.f);
         if (!(e.litFaces & (1u << f))) {
             e.faces[f].lit = vis.emissive ? vis.color : lightOnly(shading, vis.color, face.facing);
             e.litFaces |= 1u << f;
         }
         Rgba c = fogged(shading, face.lit, depth);
         c.a = alpha;
-        const float key = glm::length(face.centre - view.pos);
+        const float key = glm::length(centre);
         base.color = c;
         emitPolygon(out, layer, key, base, pts, m);
         nearestKey = std::min(nearestKey, key);
@@ -854,7 +907,7 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
 
     // A label is written on its visual: at the middle of its top, after all of its faces.
     if (vis.label.empty() || !(nearestKey < std::numeric_limits<float>::max())) return;
-    const Vec3 at = toView(view, e.labelAt);
+    const Vec3 at = s.oneSided ? vo : vo + vy;
     if (!(at.z > view.nearZ && at.z <= view.farZ)) return;  // as projectPoint sees it
     const float x = kRefWidth * 0.5f + at.x / at.z * view.focal;
     const float y = kRefHeight * 0.5f - at.y / at.z * view.focal;
@@ -904,7 +957,7 @@ void buildWorldDrawList(DrawList& dl) {
 
     View view;
     const WorldPose& eye = cam->transform().world();
-    view.inv = glm::inverse(eye.rot);
+    view.rot = glm::mat3_cast(glm::inverse(eye.rot));
     view.pos = eye.pos;
     view.focal = (kRefHeight * 0.5f) / std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
     view.nearZ = cam->nearClipPlane();
@@ -917,6 +970,10 @@ void buildWorldDrawList(DrawList& dl) {
     const auto& all = Visual::all();
     for (std::size_t i = 0; i < all.size(); ++i) {
         Visual* v = all[i];
+        // The walk waits on memory more than it computes: ask for the visuals and
+        // their objects a few turns ahead.
+        if (i + 16 < all.size()) __builtin_prefetch(all[i + 16]);
+        if (i + 8 < all.size()) __builtin_prefetch(&all[i + 8]->gameObject());
         if (!v->isActiveAndEnabled()) continue;
         collectVisual(items, view, shading, shadeStamp, *v, static_cast<std::uint32_t>(i));
     }
