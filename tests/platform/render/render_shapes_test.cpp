@@ -199,5 +199,56 @@ TEST_F(RenderShapesTest, ALabelIsWrittenOverEveryFaceOfItsOwnVisual) {
     EXPECT_GT(text, lastQuad);
 }
 
+TEST_F(RenderShapesTest, AVisualMovedTurnedOrResizedDrawsAsANewOneThere) {
+    makeCamera();
+    Visual& kept = make("kept", {1, 0.5f, 12}, {1, 1, 2}, VisualShape::Column);
+    quads();  // its geometry is kept from here on
+    struct Change {
+        Vec3 at;
+        Vec3 euler;
+        Vec3 size;
+    };
+    const Change changes[] = {
+        {{-2, 0.5f, 14}, {0, 0, 0}, {1, 1, 2}},   // moved only
+        {{-2, 0.5f, 14}, {0, 40, 0}, {1, 1, 2}},  // turned
+        {{-2, 0.5f, 14}, {0, 40, 0}, {2, 1, 1}},  // resized
+        {{3, 0.5f, 60}, {0, 40, 0}, {2, 1, 1}},   // far: fewer sides
+    };
+    for (const auto& c : changes) {
+        kept.transform().setPosition(c.at);
+        kept.transform().setLocalEulerAngles(c.euler);
+        kept.size = c.size;
+        const auto moved = quads();
+        kept.gameObject().setActive(false);
+        Visual& fresh = make("fresh", c.at, c.size, VisualShape::Column);
+        fresh.transform().setLocalEulerAngles(c.euler);
+        const auto made = quads();
+        ASSERT_EQ(moved.size(), made.size());
+        for (std::size_t i = 0; i < made.size(); ++i)
+            for (int k = 0; k < 8; ++k) EXPECT_NEAR(moved[i].p[k], made[i].p[k], 0.01f) << i << " " << k;
+        fresh.gameObject().setActive(false);
+        kept.gameObject().setActive(true);
+    }
+}
+
+TEST_F(RenderShapesTest, RoundShapesTakeFewerSidesAsTheyShrinkOnScreen) {
+    makeCamera();
+    Visual& wheel = make("wheel", {0, 0.5f, 6}, {0.4f, 1, 1}, VisualShape::Cylinder);
+    wheel.transform().setLocalEulerAngles({0, 60, 0});  // its round side and a cap in view
+    std::size_t last = 1000;
+    float lastArea = 1e9f;
+    for (float z : {6.f, 60.f, 150.f}) {
+        wheel.transform().setPosition({0, 0.5f, z});
+        const auto q = quads();
+        float a = 0;
+        for (const auto& c : q) a += area(c);
+        EXPECT_LT(q.size(), last) << "at " << z;
+        EXPECT_LT(a, lastArea) << "at " << z;
+        EXPECT_GT(a, 0.f) << "at " << z;
+        last = q.size();
+        lastArea = a;
+    }
+}
+
 }  // namespace
 }  // namespace lr
