@@ -55,7 +55,7 @@ protected:
         canvas.addComponent<UiRoot>();
         canvas.addComponent<UiRect>().stretchToParent();
         button("Play", &canvas);
-        button("Play", &canvas).getComponent<UiRect>()->anchoredPosition = {10, -20};
+        if (auto* second = button("Play", &canvas).getComponent<UiRect>()) second->anchoredPosition = {10, -20};
         button("Locked", &canvas).interactable = false;
         button("Hidden", &canvas).gameObject().setActive(false);
         button("Shrunk", &canvas).transform().setLocalScale({0, 0, 1});

@@ -453,7 +453,7 @@ void Engine::flushDestroyed() {
         for (Object* o : roots) {
             if (o->parent_) std::erase(o->parent_->children_, o);
             o->parent_ = nullptr;
-            Transform::linkChanged();
+            o->transform.linkChanged();
             destroyObjectNow(o);
         }
         if (!roots.empty()) dropFreeing();

@@ -60,27 +60,29 @@ Transform* Transform::parent() const {
     return p ? &p->transform : nullptr;
 }
 
-const WorldPose& Transform::world() const {
-    if (checkedAt_ == changes_) return world_;
+void Transform::dirtySubtree() {
+    dirty_ = true;
+    for (Object* c : owner_->children())
+        if (!c->transform.dirty_) c->transform.dirtySubtree();
+}
+
+const WorldPose& Transform::refold() const {
     const Transform* par = parent();
-    const WorldPose* above = par ? &par->world() : nullptr;
-    const std::uint64_t parentStamp = par ? par->stamp_ : 0;
-    if (stamp_ == 0 || foldedVersion_ != version_ || foldedParent_ != par || foldedParentStamp_ != parentStamp) {
-        WorldPose w = above ? *above : WorldPose{};
-        w.pos = w.pos + w.rot * (w.scale * localPos_);
-        w.rot = w.rot * localRot_;
-        w.scale = w.scale * localScale_;
-        world_ = w;
-        stamp_ = ++stamps_;
-        foldedVersion_ = version_;
-        foldedParent_ = par;
-        foldedParentStamp_ = parentStamp;
-    }
-    checkedAt_ = changes_;
+    WorldPose w = par ? par->world() : WorldPose{};
+    w.pos = w.pos + w.rot * (w.scale * localPos_);
+    w.rot = w.rot * localRot_;
+    w.scale = w.scale * localScale_;
+    world_ = w;
+    stamp_ = ++stamps_;
+    dirty_ = false;
     return world_;
 }
 
-Vec3 Transform::position() const { return worldTRS(this).pos; }
+// Out of line on purpose: inlined into callers that hold a pointer the compiler cannot
+// prove non-null, the dirty test trips -Wnull-dereference there.
+Vec3 Transform::position() const { return world().pos; }
+Quat Transform::rotation() const { return world().rot; }
+Vec3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::setPosition(const Vec3& p) {
     const Transform* par = parent();
@@ -99,8 +101,6 @@ void Transform::setLocalEulerAngles(const Vec3& e) {
     localRot_ = quatFromEuler(e);
     changed();
 }
-
-Quat Transform::rotation() const { return worldTRS(this).rot; }
 
 void Transform::setRotation(const Quat& q) {
     const Transform* par = parent();
@@ -121,8 +121,6 @@ void Transform::setEulerAngles(const Vec3& e) {
     }
     setRotation(quatFromEuler(e));
 }
-
-Vec3 Transform::lossyScale() const { return worldTRS(this).scale; }
 
 void Transform::translate(const Vec3& d, Space space) {
     if (space == Space::World) {
@@ -196,7 +194,6 @@ Object& Object::create(std::string name, Object* parent, bool active) {
     o->activeSelf_ = active;
     o->parent_ = parent;
     if (parent) parent->children_.push_back(o);
-    Transform::linkChanged();
     Engine& e = Engine::current();
     e.registerObject(o);
     o->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
@@ -308,7 +305,7 @@ void Object::setParent(Object* p, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = p;
     if (p) p->children_.push_back(this);
-    Transform::linkChanged();
+    transform.linkChanged();
 
     if (worldPositionStays) {
         transform.setPosition(wPos);

@@ -99,8 +99,9 @@ public:
     /// World to local; a zero scale on any axis maps that axis to 0, never NaN.
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
-    /// World position, rotation and scale at once (one fold instead of three).
-    const WorldPose& world() const;
+    /// World position, rotation and scale at once (one fold instead of three). The
+    /// reference stays valid while the transform lives; it changes in place.
+    const WorldPose& world() const { return dirty_ ? refold() : world_; }
     /// Changes whenever world() does (and sometimes when a change left it the same).
     std::uint64_t worldStamp() const {
         world();
@@ -113,30 +114,28 @@ public:
 private:
     friend class Object;
     friend class Engine;
-    // A world pose is folded again only when something it is made of changed: while no
-    // transform anywhere changed (changes_ stands still) it is read as is; otherwise the
-    // chain above is checked (own version, parent, the parent's pose stamp), which
-    // costs no maths. The result is always the very same fold.
-    static inline std::uint64_t changes_ = 1;  // any local pose or parent link changed
-    static inline std::uint64_t stamps_ = 0;   // hands out pose stamps
+    // A transform whose world pose may be stale is dirty, and every transform below a
+    // dirty one is dirty too. So a change marks only the part of the subtree that was
+    // read since the last change (the rest is dirty already), a read of a clean pose
+    // costs one test, and a dirty one folds from its parent's pose: the same fold,
+    // root down, whoever asks first.
     void changed() {
-        ++version_;
-        ++changes_;
+        if (!dirty_) dirtySubtree();
     }
-    static void linkChanged() { ++changes_; }
+    // The parent link changed (re-parented, or detached by a destroy).
+    void linkChanged() { changed(); }
+    void dirtySubtree();
+    const WorldPose& refold() const;
 
+    static inline std::uint64_t stamps_ = 0;  // hands out pose stamps
     Object* owner_;
     Vec3 localPos_{0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localEuler_{0};
     Vec3 localScale_{1};
     mutable WorldPose world_;
-    std::uint64_t version_ = 1;                    // bumped by every local change
-    mutable std::uint64_t checkedAt_ = 0;          // changes_ when world_ was last confirmed
-    mutable std::uint64_t stamp_ = 0;              // 0: never folded
-    mutable std::uint64_t foldedVersion_ = 0;      // version_ world_ was folded from
-    mutable std::uint64_t foldedParentStamp_ = 0;  // the parent's stamp then
-    mutable const Transform* foldedParent_ = nullptr;
+    mutable std::uint64_t stamp_ = 0;  // the fold world_ holds; 0: never folded
+    mutable bool dirty_ = true;
 };
 
 namespace detail {
