@@ -1,5 +1,6 @@
 #include "hazards/bear_trap_manager.h"
 
+#include "hazards/left_behind.h"
 #include "hazards/bear_trap.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -39,6 +40,8 @@ void BearTrapManager::SendBearTrap() {
         // Always the middle lane.
         Object& trap = BearTrapTemplate(nullptr);
         trap.transform.setPosition({0, 0, carZ + DistanceToPlayer});
+        // A trap the car drove past is never released, so never destroyed by its own rule.
+        trap.addComponent<LeftBehind>();
     }
     setLockFill(0);
 }

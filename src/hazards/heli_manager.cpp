@@ -1,5 +1,6 @@
 #include "hazards/heli_manager.h"
 
+#include "hazards/left_behind.h"
 #include "hazards/detail/word_list.h"
 #include "hazards/heli_movement.h"
 #include "hazards/letter.h"
@@ -144,6 +145,8 @@ void HeliManager::DropLetter() {
                 Object* first = waiting.front();
                 if (auto* letter = first->getComponent<lr::Letter>()) letter->canTrigger = true;
                 first->setParent(nullptr, true);
+                // A letter the car misses stays on the road behind it.
+                if (!first->getComponent<LeftBehind>()) first->addComponent<LeftBehind>();
             }
         }
         Object* h = m->Helicopter.get();

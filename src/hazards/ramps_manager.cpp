@@ -1,5 +1,6 @@
 #include "hazards/ramps_manager.h"
 
+#include "hazards/left_behind.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -46,6 +47,7 @@ void RampsManager::placeRamp() {
     const float carZ = car ? car->transform().position().z : 0.f;
     Object& ramp = RampTemplate(nullptr);
     ramp.transform.setPosition({x, 0, carZ + DistanceToPlayer});
+    ramp.addComponent<LeftBehind>();
 }
 
 LR_REFLECT(RampsManager, &RampsManager::instance,

@@ -34,7 +34,8 @@
     X(OilTrapManager)            \
     X(OilTrap)                   \
     X(RampsManager)              \
-    X(Ramp)
+    X(Ramp)                      \
+    X(LeftBehind)
 
 // The helicopter, its letters and the parachute.
 #define LR_REFLECTED_HELI(X) \

@@ -5,6 +5,7 @@
 
 #include "hazards/detail/word_list.h"
 #include "hazards/heli_movement.h"
+#include "hazards/left_behind.h"
 #include "hazards/letter.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -108,6 +109,7 @@ TEST_F(HeliTest, APassDropsTheNextMissingLetterAndItsPickupAdvancesTheWord) {
     EXPECT_GT(droppedAt.z - carObject->transform.position().z, 55);
     advance(0.5);
     EXPECT_EQ(letter.transform.position(), droppedAt) << "it stays where it fell";
+    EXPECT_TRUE(letter.getComponent<LeftBehind>()) << "a missed letter is removed once far behind";
 
     letter.transform.setPosition(carObject->transform.position());
     frames(2);

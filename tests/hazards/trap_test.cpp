@@ -5,6 +5,7 @@
 
 #include "run/items_spawn_manager.h"
 
+#include <string_view>
 #include <vector>
 
 namespace lr::test {
@@ -163,6 +164,12 @@ TEST_F(TrapTest, TheScenePlacesBearTrapsAndOilPatchesInTurnOnceTheScheduleRuns) 
     TrapPlacer& placer = mustHave(placers.front()->getComponent<TrapPlacer>(), "TrapPlacer");
     placer.Spacing = 1000;
     const auto count = [this](const char* name) { return engine.findAll(name).size(); };
+    // Those the car has yet to reach: the ones it left far behind are removed.
+    const auto ahead = [this](const char* name) {
+        std::size_t n = 0;
+        for (const Object* o : engine.findAll(name)) n += o->transform.position().z > carZ();
+        return n;
+    };
     const std::size_t traps0 = count("BearTrap");
     const std::size_t patches0 = count("OilTrap");
     const auto driveOn = [this] {
@@ -186,17 +193,38 @@ TEST_F(TrapTest, TheScenePlacesBearTrapsAndOilPatchesInTurnOnceTheScheduleRuns) 
     EXPECT_NEAR(engine.findAll("BearTrap").back()->transform.position().z - carZ(), bearTraps().DistanceToPlayer, 5);
     driveOn();
     EXPECT_EQ(count("OilTrap"), patches0 + 1) << "then an oil patch";
-    EXPECT_EQ(count("BearTrap"), traps0 + 1);
+    EXPECT_EQ(ahead("BearTrap"), 0u);
 
     // A held car gets no trap in front of it, and the turn does not pass.
     bearTraps().lockStrength = 0;
     trapUnderTheCar();
     ASSERT_TRUE(bearTraps().isLock);
-    const std::size_t trapsHeld = count("BearTrap");
     driveOn();
-    EXPECT_EQ(count("BearTrap"), trapsHeld);
+    EXPECT_EQ(ahead("BearTrap"), 0u);
     EXPECT_EQ(count("OilTrap"), patches0 + 1);
     EXPECT_FALSE(placer.oilNext);
+}
+
+TEST_F(TrapTest, TrapsAndRampsTheCarLeftFarBehindAreRemoved) {
+    for (const char* name : {"BearTrap", "Ramp"}) {
+        if (std::string_view(name) == "Ramp") {
+            ramps().SendRamp();
+            advance(1.1);  // its warning first
+        } else {
+            bearTraps().SendBearTrap();
+        }
+        const std::vector<Object*> sent = engine.findAll(name);
+        ASSERT_EQ(sent.size(), 1u) << name;
+        const Weak<Object> copy = sent.front();
+        const float z = copy->transform.position().z;
+        // Driven past: still there while the camera could show it, gone well beyond.
+        carObject->transform.setPosition({carObject->transform.position().x, 0, z + 100});
+        frames(2);
+        EXPECT_TRUE(copy.get() != nullptr) << name;
+        carObject->transform.setPosition({carObject->transform.position().x, 0, z + 121});
+        frames(2);
+        EXPECT_TRUE(copy.get() == nullptr) << name;
+    }
 }
 
 }  // namespace
