@@ -1,6 +1,8 @@
 #include "support/world.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace lr {
 namespace {
@@ -88,6 +90,63 @@ TEST_F(TransformTest, CreateAsChildTakesTheTransformAsLocal) {
     c.transform.setLocalPosition({1, 0, 0});
     expectNear(c.transform.position(), {6, 0, 0});
     EXPECT_EQ(parent.child(0), &c);
+}
+
+// World poses are kept between reads; whatever was read or left unread before a change
+// anywhere above, the next read must equal a fresh fold of the local values.
+TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeAbove) {
+    auto& root = Object::create("root");
+    auto& mid = Object::create("mid", &root);
+    auto& leaf = Object::create("leaf", &mid);
+    auto& side = Object::create("side", &mid);
+    auto& other = Object::create("other");
+    leaf.transform.setLocalPosition({1, 2, 3});
+    side.transform.setLocalPosition({-1, 0, 4});
+    mid.transform.setLocalEulerAngles({0, 30, 0});
+    other.transform.setLocalScale({2, 1, 1});
+    // The fold root down, as the transform defines it (rotations and scales multiply).
+    const auto fresh = [](const Object& o) {
+        std::vector<const Object*> chain;
+        for (const Object* a = &o; a; a = a->parent()) chain.push_back(a);
+        WorldPose w;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Transform& t = (*it)->transform;
+            w.pos = w.pos + w.rot * (w.scale * t.localPosition());
+            w.rot = w.rot * t.localRotation();
+            w.scale = w.scale * t.localScale();
+        }
+        return w.pos;
+    };
+    const std::function<void()> steps[] = {
+        [&] { root.transform.translate({0, 0, 0.1f}); },
+        [&] { mid.transform.setLocalScale({1, 2, 1}); },
+        [&] { root.transform.rotate({0, 10, 0}); },
+        [&] { side.setParent(&other, false); },
+        [&] { mid.setParent(&other, false); },
+        [&] { root.transform.setPosition({5, 0, 0}); },
+        [&] { mid.setParent(nullptr, true); },
+        [&] { other.transform.setLocalPosition({0, 1, 0}); },
+    };
+    for (int readLeafFirst = 0; readLeafFirst < 2; ++readLeafFirst) {
+        int n = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << "step " << n++ << (readLeafFirst ? ", leaf read first" : ""));
+            const std::uint64_t before = side.transform.worldStamp();
+            const Vec3 was = side.transform.position();
+            if (readLeafFirst) leaf.transform.position();
+            else mid.transform.position();  // leaves the leaves unread below a clean parent
+            step();
+            for (const Object* o : {&leaf, &side, &mid}) {
+                SCOPED_TRACE(o->name);
+                expectNear(o->transform.position(), fresh(*o), 1e-5f);
+            }
+            const std::uint64_t after = side.transform.worldStamp();
+            if (side.transform.position() != was) {
+                EXPECT_NE(after, before) << "a moved pose has a new stamp";
+            }
+            EXPECT_EQ(side.transform.worldStamp(), after) << "no change, the same stamp";
+        }
+    }
 }
 
 TEST_F(TransformTest, PathsNameSameNamedSiblingsByIndex) {
