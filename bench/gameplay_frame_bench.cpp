@@ -6,6 +6,7 @@
 //   median_us, p99_us: per-frame wall time over the timed frames (own collection).
 //   allocs_per_frame: heap allocations inside the timed frames only (hazards re-sent
 //     between frames with the timer paused are not counted).
+//   allocating_frames: the share of timed frames with any heap allocation.
 // The broadphase and tween figures of the earlier benches, measured again in this world.
 #include "app/autopilot.h"
 #include "app/reflected_classes.h"
@@ -141,6 +142,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     std::vector<double> times;
     times.reserve(1 << 20);
     long allocations = 0;
+    long allocatingFrames = 0;
     long frames = 0;
     bool left = false;
     for (auto _ : state) {
@@ -153,7 +155,9 @@ void BM_GameplayFrame(benchmark::State& state) {
         const double t0 = now();
         r.frame(&dl);
         const double t = now() - t0;
-        allocations += lr::bench::heapAllocations() - a0;
+        const long allocated = lr::bench::heapAllocations() - a0;
+        allocations += allocated;
+        if (allocated > 0) ++allocatingFrames;
         if (times.size() < times.capacity()) times.push_back(t);
         ++frames;
         if (!r.onRun()) left = true;
@@ -162,6 +166,10 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["p99_us"] = percentile(times, 0.99) * 1e6;
     state.counters["max_us"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end()) * 1e6;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    // The share of frames that allocated at all: things made during play (a trap, a ramp,
+    // an explosion, a letter) allocate in their frame; every other frame should not.
+    state.counters["allocating_frames"] =
+        frames ? static_cast<double>(allocatingFrames) / static_cast<double>(frames) : 0;
     state.counters["draw_cmds"] = static_cast<double>(dl.size());
     state.counters["objects"] = static_cast<double>(r.engine->objects().size());
     state.counters["colliders"] = static_cast<double>(r.engine->system<PhysicsWorld>().colliderCount());
