@@ -186,7 +186,7 @@ public:
 private:
     void integrate();
     void gather();
-    void reshape(Collider& c, detail::PoseCache& k, const Vec3& size);
+    void reshape(Collider& c, detail::PoseCache& k, const Vec3& size, const WorldPose& w, std::uint64_t stamp);
     void findPairs();
     void diffContacts();
     void deliver();

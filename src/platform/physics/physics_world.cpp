@@ -135,77 +135,31 @@ Vec3 shapeSize(const Collider& c, bool box) {
     return box ? static_cast<const BoxCollider&>(c).size() : Vec3(static_cast<const SphereCollider&>(c).radius(), 0, 0);
 }
 
-// True when nothing the shape is made of changed since the cache was filled.
-bool stillHolds(const detail::PoseCache& k, const Collider& c, const Vec3& center, const Vec3& size,
-                std::uint64_t bodyGeneration) {
-    if (!k.valid || k.bodyGeneration != bodyGeneration || !sameBits(k.center, center) || !sameBits(k.size, size))
-        return false;
-    std::size_t n = 0;
-    for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
-        if (n == k.chain.size()) return false;
-        const detail::PoseCache::Level& l = k.chain[n];
-        const Transform& t = o->transform;
-        if (l.object != o || !sameBits(l.position, t.localPosition()) || !sameBits(l.rotation, t.localRotation()) ||
-            !sameBits(l.scale, t.localScale()))
-            return false;
-    }
-    return n == k.chain.size();
-}
-
 }  // namespace
 
-// Builds the collider's shape again from its chain of local poses; k.usable says
-// whether it takes part in contacts.
-void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size) {
+// Builds the collider's shape again from its object's world pose w (stamp); k.usable
+// says whether it takes part in contacts.
+void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, const WorldPose& w,
+                           std::uint64_t stamp) {
     auto& st = *s_;
     // What the last shape was made of, before the cache is overwritten.
     const bool wasValid = k.valid;
-    const bool sameBodies = wasValid && k.bodyGeneration == st.bodyGeneration;
     const bool sameSize = wasValid && sameBits(k.size, size);
-    // The fold is the same as last time up to the first level that changed, if it
-    // started from the same shape centre.
-    bool samePrefix = wasValid && sameBits(k.center, c.center_);
+    bool sameLinks = wasValid && k.bodyGeneration == st.bodyGeneration;
     k.valid = true;
     k.bodyGeneration = st.bodyGeneration;
     k.center = c.center_;
     k.size = size;
-    // One walk up the hierarchy, child to root, gives the world centre, rotation and
-    // scale; the links are compared with the last walk's, as the body depends on them only.
-    bool sameLinks = sameBodies;
-    Vec3 center = c.center_;
-    Quat rot(1, 0, 0, 0);
-    Vec3 scale(1);
+    k.stamp = stamp;
     std::size_t n = 0;
     for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
-        const Transform& t = o->transform;
         if (n == k.chain.size()) {
             sameLinks = false;
-            samePrefix = false;
-            k.chain.emplace_back();
-        }
-        detail::PoseCache::Level& l = k.chain[n];
-        if (l.object != o) {
+            k.chain.push_back(o);
+        } else if (k.chain[n] != o) {
             sameLinks = false;
-            samePrefix = false;
-            l.object = o;
+            k.chain[n] = o;
         }
-        if (samePrefix && sameBits(l.position, t.localPosition()) && sameBits(l.rotation, t.localRotation()) &&
-            sameBits(l.scale, t.localScale())) {
-            center = l.foldCenter;
-            rot = l.foldRotation;
-            scale = l.foldScale;
-            continue;
-        }
-        samePrefix = false;
-        l.position = t.localPosition();
-        l.rotation = t.localRotation();
-        l.scale = t.localScale();
-        center = l.position + l.rotation * (l.scale * center);
-        if (c.box_) rot = l.rotation * rot;
-        scale = l.scale * scale;
-        l.foldCenter = center;
-        l.foldRotation = rot;
-        l.foldScale = scale;
     }
     if (n != k.chain.size()) {
         sameLinks = false;
@@ -214,26 +168,25 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size) 
     if (!sameLinks) {
         // The nearest body from the collider's own object up.
         k.body = nullptr;
-        for (const detail::PoseCache::Level& l : k.chain)
-            if ((k.body = bodyOf(*l.object))) break;
+        for (const Object* o : k.chain)
+            if ((k.body = bodyOf(*o))) break;
     }
 
     detail::Proxy& p = k.proxy;
     if (c.box_) {
-        const Vec3 zero(0);
-        if (wasValid && sameSize && p.shape.kind == detail::ShapeKind::Box && sameBits(k.rotation, rot) &&
-            sameBits(k.scale, scale)) {
+        if (wasValid && sameSize && p.shape.kind == detail::ShapeKind::Box && sameBits(k.rotation, w.rot) &&
+            sameBits(k.scale, w.scale)) {
             // Only moved: the axes, half sizes and unpadded extent stand.
-            p.shape.center = detail::shapeCenter(center, rot, scale, zero);
+            p.shape.center = detail::shapeCenter(w.pos, w.rot, w.scale, c.center_);
         } else {
-            p.shape = detail::boxShape(center, rot, scale, zero, static_cast<BoxCollider&>(c).size());
+            p.shape = detail::boxShape(w.pos, w.rot, w.scale, c.center_, size);
             k.extent = detail::extentOf(p.shape);
         }
-        k.rotation = rot;
-        k.scale = scale;
+        k.rotation = w.rot;
+        k.scale = w.scale;
         p.box = detail::boundsAround(p.shape.center, k.extent);
     } else {
-        p.shape = detail::sphereShape(center, Quat(1, 0, 0, 0), scale, Vec3(0), static_cast<SphereCollider&>(c).radius());
+        p.shape = detail::sphereShape(w.pos, w.rot, w.scale, c.center_, size.x);
         p.box = detail::boundsOf(p.shape);
     }
     p.object = &c.gameObject();
@@ -254,12 +207,17 @@ void PhysicsWorld::gather() {
         Collider* c = st.colliders[ci];
         detail::PoseCache& k = st.poses[ci];
         const Vec3 size = shapeSize(*c, c->box_);
-        // The chain is compared level by level rather than through the owner's world
-        // stamp: reading the stamp folds the world pose of every moved collider, which
-        // nothing else in a headless run needs, and cost more than the compare saves.
-        if (stillHolds(k, *c, c->center_, size, st.bodyGeneration)) continue;
+        // The world pose is kept by the transform and folded at most once per change
+        // for every reader (shared ancestors once for all their colliders); its stamp
+        // says whether it moved.
+        const Transform& t = c->gameObject().transform;
+        const WorldPose& w = t.world();
+        const std::uint64_t stamp = t.worldStamp();
+        if (k.valid && k.stamp == stamp && k.bodyGeneration == st.bodyGeneration && sameBits(k.center, c->center_) &&
+            sameBits(k.size, size))
+            continue;
         const bool wasUsable = k.valid && k.usable;
-        reshape(*c, k, size);
+        reshape(*c, k, size, w, stamp);
         if (k.usable != wasUsable) {
             rebuild = true;
         } else if (k.usable && !rebuild) {

@@ -33,24 +33,16 @@ struct ContactEvent {
     Weak<Rigidbody> bodyB;
 };
 
-// What a collider's shape was made from at the last gather: the local pose of every
-// object from the collider's own up to its root, its shape's own numbers and the body
-// index it was looked up in. While all of them are bit for bit the same, the shape
-// comes out the same, and most colliders (the road, parked pickups) do not move.
+// What a collider's shape was made from at the last gather: its object's world pose
+// (named by the transform's stamp), its shape's own numbers and the body index it was
+// looked up in. While all of them are the same, the shape comes out the same, and most
+// colliders (parked pickups, the car's parts between moves) do not move.
 struct PoseCache {
-    struct Level {
-        const Object* object = nullptr;
-        Vec3 position{0};
-        Quat rotation{1, 0, 0, 0};
-        Vec3 scale{1};
-        // The fold from the collider up to and including this level. A moving car's
-        // colliders sit several levels below the object that moves, so the levels
-        // below the first changed one are not folded again.
-        Vec3 foldCenter{0};
-        Quat foldRotation{1, 0, 0, 0};
-        Vec3 foldScale{1};
-    };
-    std::vector<Level> chain;
+    // The objects from the collider's own up to its root: the body depends on them only.
+    // A new parent link anywhere above gives the pose a new stamp, so they are compared
+    // only when the stamp moved.
+    std::vector<const Object*> chain;
+    std::uint64_t stamp = 0;
     Vec3 center{0};
     Vec3 size{0};  // a box's size, or a sphere's radius in x
     std::uint64_t bodyGeneration = 0;
@@ -58,8 +50,8 @@ struct PoseCache {
     bool usable = false;  // the shape had a finite pose and some volume
     Proxy proxy;
     Rigidbody* body = nullptr;  // the proxy's body, typed
-    // A box that only moved keeps its axes and extent: the rotation and scale folded
-    // from the chain, and the bounds' unpadded half size.
+    // A box that only moved keeps its axes and extent: the world rotation and scale it
+    // was made with, and the bounds' unpadded half size.
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
     Vec3 extent{0};
