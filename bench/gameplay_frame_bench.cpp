@@ -7,6 +7,8 @@
 //   allocs_per_frame: heap allocations inside the timed frames only (hazards re-sent
 //     between frames with the timer paused are not counted).
 //   allocating_frames: the share of timed frames with any heap allocation.
+//   quiet_allocs_per_frame: the same per frame over the frames that made no object or
+//     component (quiet_frames: their share); making one allocates by nature.
 // The broadphase and tween figures of the earlier benches, measured again in this world.
 #include "app/autopilot.h"
 #include "app/reflected_classes.h"
@@ -143,6 +145,8 @@ void BM_GameplayFrame(benchmark::State& state) {
     times.reserve(1 << 20);
     long allocations = 0;
     long allocatingFrames = 0;
+    long quietFrames = 0;  // frames that made no object or component
+    long quietAllocations = 0;
     long frames = 0;
     bool left = false;
     for (auto _ : state) {
@@ -152,12 +156,17 @@ void BM_GameplayFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const long a0 = lr::bench::heapAllocations();
+        const std::uint64_t births = Entity::birthCount();
         const double t0 = now();
         r.frame(&dl);
         const double t = now() - t0;
         const long allocated = lr::bench::heapAllocations() - a0;
         allocations += allocated;
         if (allocated > 0) ++allocatingFrames;
+        if (Entity::birthCount() == births) {
+            ++quietFrames;
+            quietAllocations += allocated;
+        }
         if (times.size() < times.capacity()) times.push_back(t);
         ++frames;
         if (!r.onRun()) left = true;
@@ -170,6 +179,9 @@ void BM_GameplayFrame(benchmark::State& state) {
     // an explosion, a letter) allocate in their frame; every other frame should not.
     state.counters["allocating_frames"] =
         frames ? static_cast<double>(allocatingFrames) / static_cast<double>(frames) : 0;
+    state.counters["quiet_allocs_per_frame"] =
+        quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0;
+    state.counters["quiet_frames"] = frames ? static_cast<double>(quietFrames) / static_cast<double>(frames) : 0;
     state.counters["draw_cmds"] = static_cast<double>(dl.size());
     state.counters["objects"] = static_cast<double>(r.engine->objects().size());
     state.counters["colliders"] = static_cast<double>(r.engine->system<PhysicsWorld>().colliderCount());

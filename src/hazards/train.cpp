@@ -9,7 +9,7 @@
 namespace lr {
 
 void Train::onTriggerEnter(Collider& other) {
-    Log::write("Triggered By: " + other.name());
+    Log::info("Triggered By: {}", other.name());
     if (!other.compareTag("Player")) return;
     const TrainManager* trains = TrainManager::instance;
     if (!trains || !trains->canHitByTrain) return;

@@ -13,7 +13,7 @@ void MagnetSphere::onTriggerEnter(Collider& other) {
     Coin* coin = other.getComponent<Coin>();
     if (!coin) return;
     coin->moveTowardsPlayer = true;
-    Log::write("<color=Yellow>COIN TRIGGERED: </color>" + other.gameObject().name);
+    Log::info("<color=Yellow>COIN TRIGGERED: </color>{}", other.gameObject().name);
 }
 
 namespace {

@@ -30,6 +30,7 @@ Entity::Entity() {
         slotCount_ = t.generations.size();
     }
     gen_ = t.generations[slot_];
+    ++births_;
 }
 
 Entity::~Entity() {

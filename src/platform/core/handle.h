@@ -23,9 +23,12 @@ public:
     /// Entities destroyed so far in the process: while it stands still, every handle
     /// found alive earlier is still alive.
     static std::uint64_t deathCount() { return deaths_; }
+    /// Entities made so far in the process (objects and components alike).
+    static std::uint64_t birthCount() { return births_; }
 
 private:
     static inline std::uint64_t deaths_ = 0;
+    static inline std::uint64_t births_ = 0;
     // Every handle's check reads these: kept here so the check is inlined where it is
     // asked. The table behind them lives as long as the process.
     static inline const std::uint32_t* generations_ = nullptr;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,12 @@ class Log {
 public:
     /// Writes one line: captured always, printed to stderr only while output is on.
     static void write(std::string_view line);
+    /// Formats into a buffer on the stack (a line of a few hundred characters needs no heap).
     template <class... A>
     static void info(fmt::format_string<A...> f, A&&... args) {
-        write(fmt::format(f, std::forward<A>(args)...));
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<A>(args)...);
+        write(std::string_view(line.data(), line.size()));
     }
     /// Output on or off; capture is unaffected.
     static void setEnabled(bool on);
