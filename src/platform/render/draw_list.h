@@ -45,6 +45,8 @@ public:
         strings_used_ = 0;
     }
     void add(const DrawCmd& c) { cmds_.push_back(c); }
+    /// A new command with every member at its default, written in place.
+    DrawCmd& push() { return cmds_.emplace_back(); }
     /// Stores text for a command; reuses the string buffers of earlier frames.
     std::uint32_t addString(const std::string& s) {
         if (strings_used_ == strings_.size()) strings_.emplace_back();

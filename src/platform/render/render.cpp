@@ -519,24 +519,37 @@ const ShapeDef& shapeDef(VisualShape shape, int detail = 0) {
 const Vec3 kKeyLight = glm::normalize(Vec3(0.35f, 1.f, -0.5f));
 
 // The frame's faces and labels before sorting, kept across frames so a warm frame
-// allocates nothing. The commands stay where they were emitted; only integer keys are
-// sorted, each float as its order as an unsigned integer. Ground flats and discs (few)
-// are sorted by height, then distance; every other face (nearly all) by distance alone,
-// its key and its command's index in one 64-bit word. Both sorts keep exactly equal keys
-// (the quads of one fanned face, faces at one distance) in their emission order.
+// allocates nothing. Faces are kept as their corners and colour only (the rest of a
+// quad command is the same for all) and written out as commands once sorted. They stay
+// where they were emitted; only integer keys are sorted, each float as its order as an
+// unsigned integer. Ground flats and discs (few) are sorted by height, then distance;
+// every other face (nearly all) by distance alone, its key and its index in one 64-bit
+// word. Both sorts keep exactly equal keys (the quads of one fanned face, faces at one
+// distance) in their emission order, quads before labels on the ground.
 struct GroundKey {
     std::uint64_t key;    // height above distance
-    std::uint32_t index;  // into Items::cmds
+    std::uint32_t index;  // into Items::quads, or with kLabelBit into Items::labels
 };
 
+// A face on the screen: all of a quad command that differs from one to the next.
+struct ScreenQuad {
+    float p[8];
+    Rgba color;
+};
+
+// Indices with this bit name a label rather than a quad.
+constexpr std::uint32_t kLabelBit = 0x80000000u;
+
 struct Items {
-    std::vector<DrawCmd> cmds;
+    std::vector<ScreenQuad> quads;
+    std::vector<DrawCmd> labels;
     std::vector<GroundKey> ground;
     std::vector<std::uint64_t> keys;   // distance above index
     std::vector<std::uint64_t> spare;  // the radix sort's other buffer
 
     void clear() {
-        cmds.clear();
+        quads.clear();
+        labels.clear();
         ground.clear();
         keys.clear();
     }
@@ -558,14 +571,22 @@ std::uint32_t orderBits(float v) {
 constexpr std::uint32_t kNotGround = 0xFFFFFFFFu;
 
 // The next command's slot; its key is taken now (farther first).
-DrawCmd& emit(Items& out, std::uint32_t layer, float key, const DrawCmd& cmd) {
-    const auto index = static_cast<std::uint32_t>(out.cmds.size());
+void sortKey(Items& out, std::uint32_t layer, float key, std::uint32_t index) {
     const std::uint32_t depth = ~orderBits(key);
     if (layer == kNotGround)
         out.keys.push_back((std::uint64_t{depth} << 32) | index);
     else
         out.ground.push_back({(std::uint64_t{layer} << 32) | depth, index});
-    return out.cmds.emplace_back(cmd);
+}
+
+ScreenQuad& emitQuad(Items& out, std::uint32_t layer, float key) {
+    sortKey(out, layer, key, static_cast<std::uint32_t>(out.quads.size()));
+    return out.quads.emplace_back();
+}
+
+void emitLabel(Items& out, std::uint32_t layer, float key, const DrawCmd& label) {
+    sortKey(out, layer, key, static_cast<std::uint32_t>(out.labels.size()) | kLabelBit);
+    out.labels.push_back(label);
 }
 
 // The distance's 32 bits, a byte at a time from the least significant, each pass
@@ -631,12 +652,13 @@ float doubleArea(const Vec2* pts, int n) {
     return a;
 }
 
-void emitPolygon(Items& out, std::uint32_t layer, float key, const DrawCmd& base, const Vec2* pts, int n) {
+void emitPolygon(Items& out, std::uint32_t layer, float key, const Rgba& color, const Vec2* pts, int n) {
     // A convex polygon of up to six points as quads fanned from its first point.
     for (int i = 1; i + 1 < n; i += 2) {
         const int c = i + 2 < n ? i + 2 : i + 1;
         // Written in place, one float at a time (a copied Vec2 array stalled the stores).
-        DrawCmd& cmd = emit(out, layer, key, base);
+        ScreenQuad& cmd = emitQuad(out, layer, key);
+        cmd.color = color;
         cmd.p[0] = pts[0].x;
         cmd.p[1] = pts[0].y;
         cmd.p[2] = pts[i].x;
@@ -849,9 +871,6 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     const bool ground = s.oneSided && e.origin.y <= 0.3f;
     const std::uint32_t layer = ground ? orderBits(e.origin.y) : kNotGround;
 
-    DrawCmd base;
-    base.kind = DrawKind::Quad;
-
     float nearestKey = std::numeric_limits<float>::max();
     for (int f = 0; f < s.faceCount; ++f) {
         if (!(e.drawable & (1u << f))) continue;  // a face squashed to nothing
@@ -900,8 +919,7 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
         Rgba c = fogged(shading, face.lit, depth);
         c.a = alpha;
         const float key = glm::length(centre);
-        base.color = c;
-        emitPolygon(out, layer, key, base, pts, m);
+        emitPolygon(out, layer, key, c, pts, m);
         nearestKey = std::min(nearestKey, key);
     }
 
@@ -922,12 +940,21 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     label.p[3] = size * 1.2f;
     label.align = TextAlign::Center;
     label.textIndex = order;  // the visual's index until it is emitted, after the sort
-    emit(out, layer, nearestKey - 1e-3f, label);
+    emitLabel(out, layer, nearestKey - 1e-3f, label);
 }
 
-void emitSorted(DrawList& dl, DrawCmd& cmd, const std::vector<Visual*>& all) {
-    if (cmd.kind == DrawKind::Text) cmd.textIndex = dl.addString(all[cmd.textIndex]->label);
-    dl.add(cmd);
+void emitSorted(DrawList& dl, Items& items, std::uint32_t index, const std::vector<Visual*>& all) {
+    if (index & kLabelBit) {
+        DrawCmd& label = items.labels[index & ~kLabelBit];
+        label.textIndex = dl.addString(all[label.textIndex]->label);
+        dl.add(label);
+        return;
+    }
+    const ScreenQuad& q = items.quads[index];
+    DrawCmd& cmd = dl.push();
+    cmd.kind = DrawKind::Quad;
+    cmd.color = q.color;
+    std::memcpy(cmd.p, q.p, sizeof cmd.p);
 }
 
 // A new number whenever the frame's light differs from the last frame's, so the kept
@@ -981,8 +1008,8 @@ void buildWorldDrawList(DrawList& dl) {
         return a.key != b.key ? a.key < b.key : a.index < b.index;
     });
     radixSort(items.keys, items.spare);
-    for (const GroundKey& k : items.ground) emitSorted(dl, items.cmds[k.index], all);
-    for (const std::uint64_t k : items.keys) emitSorted(dl, items.cmds[static_cast<std::uint32_t>(k)], all);
+    for (const GroundKey& k : items.ground) emitSorted(dl, items, k.index, all);
+    for (const std::uint64_t k : items.keys) emitSorted(dl, items, static_cast<std::uint32_t>(k), all);
 }
 
 void buildDrawList(DrawList& dl) {
