@@ -62,6 +62,8 @@ Transform* Transform::parent() const {
 
 void Transform::dirtySubtree() {
     dirty_ = true;
+    if (!cleanBelow_) return;
+    cleanBelow_ = false;
     for (Object* c : owner_->children())
         if (!c->transform.dirty_) c->transform.dirtySubtree();
 }
@@ -69,6 +71,7 @@ void Transform::dirtySubtree() {
 const WorldPose& Transform::refold() const {
     const Transform* par = parent();
     WorldPose w = par ? par->world() : WorldPose{};
+    if (par) par->cleanBelow_ = true;
     w.pos = w.pos + w.rot * (w.scale * localPos_);
     w.rot = w.rot * localRot_;
     w.scale = w.scale * localScale_;

@@ -136,6 +136,9 @@ private:
     mutable WorldPose world_;
     mutable std::uint64_t stamp_ = 0;  // the fold world_ holds; 0: never folded
     mutable bool dirty_ = true;
+    // Some child may be clean. Only those need marking, and most children (the road's
+    // paint under each piece) are never read headless, so a mark skips them all.
+    mutable bool cleanBelow_ = false;
 };
 
 namespace detail {
