@@ -156,18 +156,21 @@ void SweepAndPrune::find(const std::vector<Proxy>& proxies, std::vector<IndexPai
         for (std::uint32_t i = 0; i < n; ++i) order_[i] = i;
         std::sort(order_.begin(), order_.end(), [&](std::uint32_t x, std::uint32_t y) { return key(x) < key(y); });
     }
+    spans_.resize(n);
     for (std::uint32_t oi = 0; oi < n; ++oi) {
-        const Proxy& p = proxies[order_[oi]];
+        const Aabb& b = proxies[order_[oi]].box;
+        spans_[oi] = {b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y, order_[oi]};
+    }
+    for (std::uint32_t oi = 0; oi < n; ++oi) {
+        const Span& p = spans_[oi];
         for (std::uint32_t oj = oi + 1; oj < n; ++oj) {
-            const Proxy& q = proxies[order_[oj]];
-            if (q.box.min.z > p.box.max.z) break;
-            if (q.box.min.x > p.box.max.x || q.box.max.x < p.box.min.x || q.box.min.y > p.box.max.y ||
-                q.box.max.y < p.box.min.y)
-                continue;
-            if (!mayPair(p, q)) continue;
+            const Span& q = spans_[oj];
+            if (q.minZ > p.maxZ) break;
+            if (q.minX > p.maxX || q.maxX < p.minX || q.minY > p.maxY || q.maxY < p.minY) continue;
+            if (!mayPair(proxies[p.index], proxies[q.index])) continue;
             // Same argument order as the brute force, so rounding cannot tell them apart.
-            const std::uint32_t a = std::min(order_[oi], order_[oj]);
-            const std::uint32_t b = std::max(order_[oi], order_[oj]);
+            const std::uint32_t a = std::min(p.index, q.index);
+            const std::uint32_t b = std::max(p.index, q.index);
             if (overlaps(proxies[a].shape, proxies[b].shape)) out.push_back({a, b});
         }
     }

@@ -80,7 +80,14 @@ public:
     void find(const std::vector<Proxy>& proxies, std::vector<IndexPair>& out);
 
 private:
+    // A proxy's bounds in sweep order, packed: the sweep's inner loop reads only these,
+    // and a whole proxy is several cache lines apart from the next.
+    struct Span {
+        float minZ, maxZ, minX, maxX, minY, maxY;
+        std::uint32_t index;
+    };
     std::vector<std::uint32_t> order_;
+    std::vector<Span> spans_;
 };
 
 }  // namespace lr::detail
