@@ -1,24 +1,65 @@
 #include "platform/core/log.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace lr {
 namespace {
 
-constexpr std::size_t kCaptureLimit = 20000;
+constexpr std::size_t kCaptureLimit = 20000;       // lines kept
+constexpr std::size_t kCaptureBytes = 4u << 20;    // of their text
+constexpr std::size_t kLongestLine = kCaptureBytes / 8;
 
-// The captured lines as a ring of strings that keep their buffers: once it is full,
-// a line is copied into the oldest one's storage, so writing a line of a usual length
-// costs the heap nothing.
+// The captured lines: their text in one ring of bytes made once, and where each line
+// starts in a ring of records. A line is copied in after the oldest lines in its way
+// are dropped, so writing one never costs the heap, however many have been written.
 struct LogState {
+    struct Line {
+        std::size_t at;
+        std::size_t size;
+    };
     bool enabled = true;
-    std::vector<std::string> slots;  // grows to kCaptureLimit, never shrinks
-    std::size_t start = 0;           // the oldest line's slot
+    std::vector<char> text;
+    std::size_t end = 0;        // where the next line's text goes
+    std::vector<Line> lines;    // ring of kCaptureLimit records
+    std::size_t first = 0;      // the oldest record
     std::size_t stored = 0;
     std::size_t total = 0;
 
-    const std::string& line(std::size_t i) const { return slots[(start + i) % kCaptureLimit]; }
+    std::string_view line(std::size_t i) const {
+        const Line& l = lines[(first + i) % kCaptureLimit];
+        return {text.data() + l.at, l.size};
+    }
+    void dropOldest() {
+        first = (first + 1) % kCaptureLimit;
+        --stored;
+    }
+    // True while the oldest line starts in [from, from + size). Lines of this lap end at
+    // or before the cursor; those of the last lap start at or after it, oldest first.
+    bool oldestIn(std::size_t from, std::size_t size) const {
+        if (stored == 0) return false;
+        const Line& l = lines[first];
+        return l.at >= from && l.at < from + size;
+    }
+    void add(std::string_view s) {
+        if (text.empty()) {
+            text.resize(kCaptureBytes);
+            lines.resize(kCaptureLimit);
+        }
+        s = s.substr(0, kLongestLine);
+        if (end + s.size() > kCaptureBytes) {
+            // No room before the end of the ring: the text starts again at its front.
+            while (stored > 0 && lines[first].at >= end) dropOldest();
+            end = 0;
+        }
+        while (oldestIn(end, s.size())) dropOldest();
+        if (stored == kCaptureLimit) dropOldest();
+        std::memcpy(text.data() + end, s.data(), s.size());
+        lines[(first + stored) % kCaptureLimit] = {end, s.size()};
+        ++stored;
+        end += s.size();
+    }
 };
 
 LogState& state() {
@@ -31,15 +72,7 @@ LogState& state() {
 void Log::write(std::string_view line) {
     auto& s = state();
     if (s.enabled) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    const std::size_t at = (s.start + s.stored) % kCaptureLimit;
-    if (at == s.slots.size())
-        s.slots.emplace_back(line);
-    else
-        s.slots[at].assign(line);
-    if (s.stored < kCaptureLimit)
-        ++s.stored;
-    else
-        s.start = (s.start + 1) % kCaptureLimit;
+    s.add(line);
     ++s.total;
 }
 
@@ -51,7 +84,7 @@ std::vector<std::string> Log::lastLines(std::size_t n) {
     n = std::min(n, s.stored);
     std::vector<std::string> out;
     out.reserve(n);
-    for (std::size_t i = s.stored - n; i < s.stored; ++i) out.push_back(s.line(i));
+    for (std::size_t i = s.stored - n; i < s.stored; ++i) out.emplace_back(s.line(i));
     return out;
 }
 
@@ -66,7 +99,7 @@ bool Log::contains(std::string_view text) {
 
 void Log::clearCapture() {
     auto& s = state();
-    s.start = 0;
+    s.first = 0;
     s.stored = 0;
     s.total = 0;
 }

@@ -34,5 +34,28 @@ TEST(LogTest, TheCaptureKeepsTheNewestLinesInOrderAcrossTheRingsWrap) {
     Log::setEnabled(was);
 }
 
+// Long lines fill the ring's text before its count: the oldest give way, the text
+// starts again at the front, and every line kept reads back whole and in order.
+TEST(LogTest, LongLinesWrapTheTextAndNoKeptLineIsTorn) {
+    const bool was = Log::enabled();
+    Log::setEnabled(false);
+    Log::clearCapture();
+    const auto lineOf = [](int i) {
+        const auto length = static_cast<std::size_t>(200 + (i * 37) % 1500);
+        return std::to_string(i) + ":" + std::string(length, static_cast<char>('a' + i % 26));
+    };
+    constexpr int kLines = 40000;  // about 38 MB of text: the ring's text wraps again and again
+    for (int i = 0; i < kLines; ++i) Log::write(lineOf(i));
+    const auto kept = Log::lastLines(kLines);
+    ASSERT_GT(kept.size(), 1000u);
+    ASSERT_LT(kept.size(), static_cast<std::size_t>(kLines)) << "the oldest gave way";
+    const int firstKept = kLines - static_cast<int>(kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) ASSERT_EQ(kept[k], lineOf(firstKept + static_cast<int>(k))) << k;
+    Log::write("");
+    EXPECT_EQ(Log::lastLines(1).front(), "");
+    Log::clearCapture();
+    Log::setEnabled(was);
+}
+
 }  // namespace
 }  // namespace lr
