@@ -70,12 +70,21 @@ void Transform::dirtySubtree() {
 
 const WorldPose& Transform::refold() const {
     const Transform* par = parent();
-    WorldPose w = par ? par->world() : WorldPose{};
+    static const WorldPose kRoot;
+    const WorldPose& above = par ? par->world() : kRoot;
     if (par) par->cleanBelow_ = true;
-    w.pos = w.pos + w.rot * (w.scale * localPos_);
-    w.rot = w.rot * localRot_;
-    w.scale = w.scale * localScale_;
-    world_ = w;
+    // Most parents neither turn nor scale (the road, the pools, the scene roots): their
+    // fold is a sum, equal to the full one but for the sign of a zero.
+    if (above.rot.w == 1.f && above.rot.x == 0.f && above.rot.y == 0.f && above.rot.z == 0.f && above.scale.x == 1.f &&
+        above.scale.y == 1.f && above.scale.z == 1.f) {
+        world_.pos = above.pos + localPos_;
+        world_.rot = localRot_;
+        world_.scale = localScale_;
+    } else {
+        world_.pos = above.pos + above.rot * (above.scale * localPos_);
+        world_.rot = above.rot * localRot_;
+        world_.scale = above.scale * localScale_;
+    }
     stamp_ = ++stamps_;
     dirty_ = false;
     return world_;
