@@ -49,7 +49,9 @@ public:
     DrawCmd& push() { return cmds_.emplace_back(); }
     /// Stores text for a command; reuses the string buffers of earlier frames.
     std::uint32_t addString(const std::string& s) {
-        if (strings_used_ == strings_.size()) strings_.emplace_back();
+        // Each slot holds a different text from frame to frame: room for a usual one up
+        // front, so the slots stop growing once the frames have been seen.
+        if (strings_used_ == strings_.size()) strings_.emplace_back().reserve(kUsualText);
         strings_[strings_used_].assign(s);
         return static_cast<std::uint32_t>(strings_used_++);
     }
@@ -58,6 +60,7 @@ public:
     std::size_t size() const { return cmds_.size(); }
 
 private:
+    static constexpr std::size_t kUsualText = 64;
     std::vector<DrawCmd> cmds_;
     std::vector<std::string> strings_;
     std::size_t strings_used_ = 0;
