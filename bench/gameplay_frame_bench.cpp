@@ -214,7 +214,7 @@ void BM_GameplayDrawList(benchmark::State& state) {
 BENCHMARK(BM_GameplayDrawList)->Unit(benchmark::kMicrosecond);
 
 // The two halves of that list, to tell where its time goes.
-void BM_GameplayWorldDrawList(benchmark::State& state) {
+void runDrawListPart(benchmark::State& state, void (*build)(DrawList&)) {
     GameplayRun& r = run();
     if (!r.ready) {
         state.SkipWithError("the endless run did not come up");
@@ -224,28 +224,14 @@ void BM_GameplayWorldDrawList(benchmark::State& state) {
     r.frame(&dl);
     for (auto _ : state) {
         dl.clear();
-        buildWorldDrawList(dl);
+        build(dl);
         benchmark::DoNotOptimize(dl.cmds().data());
     }
     state.counters["draw_cmds"] = static_cast<double>(dl.size());
 }
+void BM_GameplayWorldDrawList(benchmark::State& state) { runDrawListPart(state, buildWorldDrawList); }
+void BM_GameplayUiDrawList(benchmark::State& state) { runDrawListPart(state, buildUiDrawList); }
 BENCHMARK(BM_GameplayWorldDrawList)->Unit(benchmark::kMicrosecond);
-
-void BM_GameplayUiDrawList(benchmark::State& state) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
-    DrawList dl;
-    r.frame(&dl);
-    for (auto _ : state) {
-        dl.clear();
-        buildUiDrawList(dl);
-        benchmark::DoNotOptimize(dl.cmds().data());
-    }
-    state.counters["draw_cmds"] = static_cast<double>(dl.size());
-}
 BENCHMARK(BM_GameplayUiDrawList)->Unit(benchmark::kMicrosecond);
 
 // One frame's engine and game logic without any draw list.
