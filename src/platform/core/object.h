@@ -110,6 +110,9 @@ public:
 
     Object& gameObject() const { return *owner_; }
     Transform* parent() const;
+    /// Moves on whenever an existing object gets another parent (re-parented, or
+    /// detached by a destroy); while it stands, every chain of parents stands.
+    static std::uint64_t linkChanges() { return links_; }
 
 private:
     friend class Object;
@@ -123,11 +126,15 @@ private:
         if (!dirty_) dirtySubtree();
     }
     // The parent link changed (re-parented, or detached by a destroy).
-    void linkChanged() { changed(); }
+    void linkChanged() {
+        ++links_;
+        changed();
+    }
     void dirtySubtree();
     const WorldPose& refold() const;
 
     static inline std::uint64_t stamps_ = 0;  // hands out pose stamps
+    static inline std::uint64_t links_ = 0;
     Object* owner_;
     Vec3 localPos_{0};
     Quat localRot_{1, 0, 0, 0};

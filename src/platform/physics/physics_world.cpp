@@ -151,19 +151,22 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, 
     k.center = c.center_;
     k.size = size;
     k.stamp = stamp;
-    std::size_t n = 0;
-    for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
-        if (n == k.chain.size()) {
-            sameLinks = false;
-            k.chain.push_back(o);
-        } else if (k.chain[n] != o) {
-            sameLinks = false;
-            k.chain[n] = o;
+    if (!wasValid || k.links != Transform::linkChanges()) {
+        k.links = Transform::linkChanges();
+        std::size_t n = 0;
+        for (const Object* o = &c.gameObject(); o; o = o->parent(), ++n) {
+            if (n == k.chain.size()) {
+                sameLinks = false;
+                k.chain.push_back(o);
+            } else if (k.chain[n] != o) {
+                sameLinks = false;
+                k.chain[n] = o;
+            }
         }
-    }
-    if (n != k.chain.size()) {
-        sameLinks = false;
-        k.chain.resize(n);
+        if (n != k.chain.size()) {
+            sameLinks = false;
+            k.chain.resize(n);
+        }
     }
     if (!sameLinks) {
         // The nearest body from the collider's own object up.
@@ -173,22 +176,21 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, 
     }
 
     detail::Proxy& p = k.proxy;
-    if (c.box_) {
-        if (wasValid && sameSize && p.shape.kind == detail::ShapeKind::Box && sameBits(k.rotation, w.rot) &&
-            sameBits(k.scale, w.scale)) {
-            // Only moved: the axes, half sizes and unpadded extent stand.
-            p.shape.center = detail::shapeCenter(w.pos, w.rot, w.scale, c.center_);
-        } else {
-            p.shape = detail::boxShape(w.pos, w.rot, w.scale, c.center_, size);
-            k.extent = detail::extentOf(p.shape);
-        }
-        k.rotation = w.rot;
-        k.scale = w.scale;
-        p.box = detail::boundsAround(p.shape.center, k.extent);
+    // A shape that only moved keeps its axes, half sizes or radius, and unpadded extent:
+    // a sphere's turn moves its centre only.
+    const bool onlyMoved = wasValid && sameSize && sameBits(k.scale, w.scale) &&
+                           p.shape.kind == (c.box_ ? detail::ShapeKind::Box : detail::ShapeKind::Sphere) &&
+                           (!c.box_ || sameBits(k.rotation, w.rot));
+    if (onlyMoved) {
+        p.shape.center = detail::shapeCenter(w.pos, w.rot, w.scale, c.center_);
     } else {
-        p.shape = detail::sphereShape(w.pos, w.rot, w.scale, c.center_, size.x);
-        p.box = detail::boundsOf(p.shape);
+        p.shape = c.box_ ? detail::boxShape(w.pos, w.rot, w.scale, c.center_, size)
+                         : detail::sphereShape(w.pos, w.rot, w.scale, c.center_, size.x);
+        k.extent = detail::extentOf(p.shape);
     }
+    k.rotation = w.rot;
+    k.scale = w.scale;
+    p.box = detail::boundsAround(p.shape.center, k.extent);
     p.object = &c.gameObject();
     p.body = k.body;
     const bool finite = detail::isFinite(p.box);

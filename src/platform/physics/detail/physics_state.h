@@ -39,9 +39,9 @@ struct ContactEvent {
 // colliders (parked pickups, the car's parts between moves) do not move.
 struct PoseCache {
     // The objects from the collider's own up to its root: the body depends on them only.
-    // A new parent link anywhere above gives the pose a new stamp, so they are compared
-    // only when the stamp moved.
+    // They are compared again only when some parent link changed since (links).
     std::vector<const Object*> chain;
+    std::uint64_t links = 0;
     std::uint64_t stamp = 0;
     Vec3 center{0};
     Vec3 size{0};  // a box's size, or a sphere's radius in x
@@ -50,8 +50,8 @@ struct PoseCache {
     bool usable = false;  // the shape had a finite pose and some volume
     Proxy proxy;
     Rigidbody* body = nullptr;  // the proxy's body, typed
-    // A box that only moved keeps its axes and extent: the world rotation and scale it
-    // was made with, and the bounds' unpadded half size.
+    // A shape that only moved keeps its axes and extent: the world rotation and scale
+    // it was made with, and the bounds' unpadded half size.
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
     Vec3 extent{0};

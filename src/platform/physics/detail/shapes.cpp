@@ -9,9 +9,6 @@ namespace {
 // Keeps the separating-axis test from declaring parallel edges apart on a near-zero
 // cross product; the bounds' padding covers the slack it adds.
 constexpr float kAxisEps = 1e-6f;
-constexpr float kPadRel = 1e-5f;
-
-float maxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
 bool sphereSphere(const WorldShape& a, const WorldShape& b) {
     const Vec3 d = a.center - b.center;
@@ -74,10 +71,6 @@ bool boxBox(const WorldShape& a, const WorldShape& b) {
 
 }  // namespace
 
-Vec3 shapeCenter(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c) {
-    return pos + rot * (scale * c);
-}
-
 WorldShape sphereShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c, float r) {
     WorldShape s;
     s.kind = ShapeKind::Sphere;
@@ -100,19 +93,9 @@ bool isEmpty(const WorldShape& s) {
     return s.kind == ShapeKind::Sphere ? !(s.radius > 0) : !(s.half.x > 0 || s.half.y > 0 || s.half.z > 0);
 }
 
-bool isFinite(const Aabb& b) {
-    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
-           std::isfinite(b.max.y) && std::isfinite(b.max.z);
-}
-
 Vec3 extentOf(const WorldShape& s) {
     if (s.kind == ShapeKind::Sphere) return Vec3(s.radius);
     return glm::abs(s.axis[0]) * s.half.x + glm::abs(s.axis[1]) * s.half.y + glm::abs(s.axis[2]) * s.half.z;
-}
-
-Aabb boundsAround(const Vec3& center, const Vec3& ext) {
-    const Vec3 padded = ext + Vec3(kPadRel * (1.f + maxAbs(ext) + maxAbs(center)));
-    return {center - padded, center + padded};
 }
 
 Aabb boundsOf(const WorldShape& s) { return boundsAround(s.center, extentOf(s)); }

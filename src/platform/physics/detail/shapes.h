@@ -4,6 +4,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -35,17 +37,29 @@ WorldShape boxShape(const Vec3& pos, const Quat& rot, const Vec3& scale, const V
 /// True when the shape has no volume worth testing (zero radius, all-zero box).
 bool isEmpty(const WorldShape& s);
 /// Where a shape of local centre c lands on a transform with world pose (pos, rot, scale).
-Vec3 shapeCenter(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c);
+inline Vec3 shapeCenter(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& c) {
+    return pos + rot * (scale * c);
+}
 /// Axis-aligned bounds, padded so that they contain every point `overlaps` can report.
 Aabb boundsOf(const WorldShape& s);
 /// The bounds' half size before padding; it depends on the shape's axes and size only,
 /// so a shape that only moved keeps it.
 Vec3 extentOf(const WorldShape& s);
+/// The largest absolute component.
+inline float maxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 /// boundsOf(s) for a shape at center with extentOf(s) == ext, bit for bit.
-Aabb boundsAround(const Vec3& center, const Vec3& ext);
+inline Aabb boundsAround(const Vec3& center, const Vec3& ext) {
+    // Relative padding: covers the separating-axis test's slack at any distance.
+    constexpr float kPadRel = 1e-5f;
+    const Vec3 padded = ext + Vec3(kPadRel * (1.f + maxAbs(ext) + maxAbs(center)));
+    return {center - padded, center + padded};
+}
 /// True when the bounds are finite, which they are only if every number the shape's
 /// tests read is (a NaN anywhere reaches them).
-bool isFinite(const Aabb& b);
+inline bool isFinite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
 /// Exact test with strict inequality: shapes that only touch do not overlap.
 bool overlaps(const WorldShape& a, const WorldShape& b);
 
