@@ -41,10 +41,14 @@ float wrapDegrees(float a) {
 }
 
 Quat quatFromEuler(const Vec3& e) {
-    const Quat qy = glm::angleAxis(e.y * kDeg, Vec3(0, 1, 0));
-    const Quat qx = glm::angleAxis(e.x * kDeg, Vec3(1, 0, 0));
-    const Quat qz = glm::angleAxis(e.z * kDeg, Vec3(0, 0, 1));
-    return glm::normalize(qy * qx * qz);
+    // An axis turned by 0 is the identity, and most turns are about one axis (a spinning
+    // pickup, a steering wheel): leaving it out saves its sine and product and changes
+    // no value (at most the sign of a zero).
+    Quat q(1, 0, 0, 0);
+    if (e.y != 0) q = glm::angleAxis(e.y * kDeg, Vec3(0, 1, 0));
+    if (e.x != 0) q = q * glm::angleAxis(e.x * kDeg, Vec3(1, 0, 0));
+    if (e.z != 0) q = q * glm::angleAxis(e.z * kDeg, Vec3(0, 0, 1));
+    return glm::normalize(q);
 }
 
 Vec3 eulerFromQuat(const Quat& q) {
@@ -98,7 +102,18 @@ Vec3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::setPosition(const Vec3& p) {
     const Transform* par = parent();
-    localPos_ = par ? inverseOf(worldTRS(par), p) : p;
+    if (!par) {
+        localPos_ = p;
+    } else {
+        const WorldPose& w = par->world();
+        // Under a parent that neither turns nor scales (the usual case) the inverse is a
+        // difference: the same value, without the quaternion's inverse and divisions.
+        if (w.rot.w == 1.f && w.rot.x == 0.f && w.rot.y == 0.f && w.rot.z == 0.f && w.scale.x == 1.f &&
+            w.scale.y == 1.f && w.scale.z == 1.f)
+            localPos_ = p - w.pos;
+        else
+            localPos_ = inverseOf(w, p);
+    }
     changed();
 }
 
