@@ -423,8 +423,10 @@ void Engine::flushDestroyed() {
     if (flushing_) return;
     flushing_ = true;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto comps = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+        // Swapped, not moved: each list keeps its buffer for the next round.
+        std::vector<Component*>& comps = flushComponents_;
+        comps.clear();
+        comps.swap(componentDestroyQueue_);
         for (Component* c : comps) {
             Object& o = c->gameObject();
             if (o.destroyPending_) continue;  // goes with its object
@@ -441,9 +443,11 @@ void Engine::flushDestroyed() {
             hasNullComponents_ = true;
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        auto objs = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        std::vector<Object*> roots;
+        std::vector<Object*>& objs = flushObjects_;
+        objs.clear();
+        objs.swap(destroyQueue_);
+        std::vector<Object*>& roots = flushRoots_;
+        roots.clear();
         for (Object* o : objs) {
             bool ancestorGoes = false;
             for (Object* a = o->parent_; a; a = a->parent_)
@@ -458,9 +462,11 @@ void Engine::flushDestroyed() {
         }
         if (!roots.empty()) dropFreeing();
         // Free children before parents: unique ownership lives in this pass only.
-        std::vector<Object*> toFree;
+        std::vector<Object*>& toFree = flushOrder_;
+        toFree.clear();
+        std::vector<Object*>& stack = flushStack_;
         for (Object* r : roots) {
-            std::vector<Object*> stack{r};
+            stack.assign(1, r);
             while (!stack.empty()) {
                 Object* x = stack.back();
                 stack.pop_back();

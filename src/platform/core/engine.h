@@ -171,6 +171,12 @@ private:
     std::vector<Component*> added_;            // waiting to be merged
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // flushDestroyed's working lists, kept so that destroying allocates nothing once warm.
+    std::vector<Object*> flushObjects_;
+    std::vector<Component*> flushComponents_;
+    std::vector<Object*> flushRoots_;
+    std::vector<Object*> flushOrder_;
+    std::vector<Object*> flushStack_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<RoutineRec> routines_;
     std::vector<SystemSlot> systems_;
