@@ -52,7 +52,12 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.contactId_ != 0) return;
     c.contactId_ = s_->nextId++;
     s_->colliders.push_back(&c);  // the newest id: the vector stays in id order
-    s_->poses.emplace_back();
+    detail::PoseCache& k = s_->poses.emplace_back();
+    // Pooled objects come and go all through a run: their chains' buffers are reused.
+    if (!s_->spareChains.empty()) {
+        k.chain = std::move(s_->spareChains.back());
+        s_->spareChains.pop_back();
+    }
     s_->proxiesDirty = true;
 }
 
@@ -62,7 +67,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
     auto& cs = s_->colliders;
     const auto it = std::find(cs.begin(), cs.end(), &c);
     if (it == cs.end()) return;
-    s_->poses.erase(s_->poses.begin() + (it - cs.begin()));
+    const auto at = s_->poses.begin() + (it - cs.begin());
+    at->chain.clear();
+    s_->spareChains.push_back(std::move(at->chain));
+    s_->poses.erase(at);
     cs.erase(it);
     s_->proxiesDirty = true;
 }
@@ -86,10 +94,16 @@ Rigidbody* PhysicsWorld::bodyOf(const Object& o) {
     if (s_->bodyIndexDirty) {
         idx.clear();
         for (Rigidbody* b : s_->bodies) idx.emplace_back(&b->gameObject(), b);
-        // Stable: with two bodies on one object the first registered wins.
-        std::stable_sort(idx.begin(), idx.end(), [](const auto& x, const auto& y) {
-            return std::less<const Object*>()(x.first, y.first);
-        });
+        // Stable: with two bodies on one object the first registered wins. An insertion
+        // sort, as a run has a few dozen bodies, and std::stable_sort takes a scratch
+        // buffer from the heap each time bodies come and go (pooled traffic, all run long).
+        const std::less<const Object*> before;
+        for (std::size_t i = 1; i < idx.size(); ++i) {
+            const auto e = idx[i];
+            std::size_t j = i;
+            for (; j > 0 && before(e.first, idx[j - 1].first); --j) idx[j] = idx[j - 1];
+            idx[j] = e;
+        }
         s_->bodyIndexDirty = false;
     }
     if (idx.empty()) return nullptr;

@@ -66,6 +66,7 @@ struct PhysicsState {
     bool bodyIndexDirty = false;
     std::uint64_t bodyGeneration = 1;  // moves on whenever the set of bodies changes
     std::vector<PoseCache> poses;      // parallel to colliders
+    std::vector<std::vector<const Object*>> spareChains;  // from removed colliders, for new ones
 
     // The colliders with a usable shape, in registration order. Rebuilt only when that
     // set changes; a moved collider's entry is written in place.
