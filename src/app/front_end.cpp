@@ -207,7 +207,11 @@ int runFrontEnd(int argc, char** argv) {
         return 2;
     }
     // Made while the splash shows: the main menu is the first scene that plays music.
-    prepareGameMusic();
+    // Headless nothing is heard, so nothing is made.
+    if (opts->headless)
+        useSilentGameMusic(true);
+    else
+        prepareGameMusic();
     if (opts->seed) Random::global().reseed(*opts->seed);
     if (opts->deviceMemoryMb) Application::setDeviceMemoryMb(*opts->deviceMemoryMb);
     if (opts->dataDir.empty()) opts->dataDir = Prefs::defaultDataDir();

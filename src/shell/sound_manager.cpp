@@ -337,10 +337,13 @@ std::vector<ClipRef> makeEffects() {
 // kick, snare and hats keep time, and a light bell melody answers in the second half
 // so the loop does not tire. Notes that run past the end wrap to the start, so the
 // loop joins without a seam.
+constexpr float kMusicSeconds = 16;
+
 ClipRef makeMusic() {
     constexpr float kBeat = 0.5f;
     constexpr float kBar = 4 * kBeat;
     constexpr int kBars = 8;
+    static_assert(kBars * kBar == kMusicSeconds);
     // Chord tones (root, third, fifth) in the octave above middle C's.
     static constexpr float kC[3] = {261.63f, 329.63f, 392.f}, kG[3] = {196.f, 246.94f, 293.66f},
                            kAm[3] = {220.f, 261.63f, 329.63f}, kF[3] = {174.61f, 220.f, 261.63f};
@@ -442,6 +445,19 @@ const std::vector<ClipRef>& gameEffectClips() {
 }
 
 ClipRef gameMusicLoop() { return musicMaker().get(false).get(); }
+
+namespace {
+bool gSilentMusic = false;
+
+// The loop's name and length, in silence.
+ClipRef silentMusicLoop() {
+    static const ClipRef clip =
+        AudioClip::fromSamples("music_loop", std::vector<std::int16_t>(sampleAt(kMusicSeconds), 0));
+    return clip;
+}
+}  // namespace
+
+void useSilentGameMusic(bool on) { gSilentMusic = on; }
 
 void prepareGameMusic() {
 #ifndef __EMSCRIPTEN__  // the browser build has no threads
@@ -597,7 +613,7 @@ SoundManager& makeSoundManager(Object* parent) {
 
     Object& music = Object::create("Music", &root);
     auto& player = music.addComponent<AudioSource>();
-    player.clip = gameMusicLoop();
+    player.clip = gSilentMusic ? silentMusicLoop() : gameMusicLoop();
     player.loop = true;
     player.playOnAwake = true;
     // A scene without a music slider (the run) never sets the music's volume, so it

@@ -92,6 +92,10 @@ ClipRef gameMusicLoop();
 /// Starts making the music loop on a worker thread, so the first gameMusicLoop() call
 /// (the main menu) finds it made; safe to call more than once, does nothing in the browser.
 void prepareGameMusic();
+/// For a process that never plays a sound (headless): music players get a silent clip
+/// of the loop's name and length instead of the loop itself, which takes tens of
+/// milliseconds of work to make. Applies to sound managers made from then on.
+void useSilentGameMusic(bool on);
 
 /// Builds a sound manager object under parent: the effects source ("SceneAudio", listed
 /// in allaudioSources), the looping music player ("Music") and the game's clips. The

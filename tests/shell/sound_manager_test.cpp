@@ -154,5 +154,17 @@ TEST_F(SoundManagerTest, TheGameMakesNineDistinctShortEffectsAndAMusicLoop) {
     EXPECT_GE(gameMusicLoop()->lengthSeconds, 4.f);
 }
 
+TEST_F(SoundManagerTest, AProcessThatPlaysNoSoundGetsTheLoopInSilence) {
+    useSilentGameMusic(true);
+    openMenu();
+    useSilentGameMusic(false);
+    const ClipRef played = part<AudioSource>(live(sound().Music)).clip;
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->name, "music_loop");
+    EXPECT_NEAR(played->lengthSeconds, gameMusicLoop()->lengthSeconds, 0.01f);
+    EXPECT_TRUE(std::all_of(played->samples.begin(), played->samples.end(), [](auto v) { return v == 0; }));
+    EXPECT_NE(played.get(), gameMusicLoop().get());
+}
+
 }  // namespace
 }  // namespace lr::test
