@@ -187,16 +187,21 @@ void HeliManager::showProgress(int collected) {
     } else {
         Log::write("CollectionLettersPanels is Null");
     }
-    Log::write(fmt::format("Active Letter: {}", collected));
+    Log::info("Active Letter: {}", collected);
     Object* panel = LetterPanel.get();
     if (!panel) {
         Log::write("LetterPanel is Null");
         return;
     }
-    const std::vector<Object*> shown = liveChildren(*panel);
-    const std::size_t n = std::min(shown.size(), static_cast<std::size_t>(collected));
-    for (std::size_t i = 0; i < n; ++i)
-        if (UiText* t = textOf(*shown[i])) t->setEnabled(true);
+    // The first `collected` live letters light up (walked in place: a pickup is a frame
+    // of play like any other, and a list of them would cost the heap).
+    int lit = 0;
+    for (Object* c : panel->children()) {
+        if (lit >= collected) break;
+        if (c->destroyPending()) continue;
+        ++lit;
+        if (UiText* t = textOf(*c)) t->setEnabled(true);
+    }
 }
 
 void HeliManager::showWordComplete(const std::string& word) {

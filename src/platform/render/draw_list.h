@@ -60,7 +60,7 @@ public:
     std::size_t size() const { return cmds_.size(); }
 
 private:
-    static constexpr std::size_t kUsualText = 64;
+    static constexpr std::size_t kUsualText = 128;
     std::vector<DrawCmd> cmds_;
     std::vector<std::string> strings_;
     std::size_t strings_used_ = 0;
