@@ -126,6 +126,14 @@ GameplayRun& run() {
     return r;
 }
 
+// The shared run, or null with the benchmark marked skipped when it did not come up.
+GameplayRun* readyRun(benchmark::State& state) {
+    GameplayRun& r = run();
+    if (r.ready) return &r;
+    state.SkipWithError("the endless run did not come up");
+    return nullptr;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
@@ -134,11 +142,9 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void BM_GameplayFrame(benchmark::State& state) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
     DrawList dl;
     r.frame(&dl);  // the draw list's buffers
     std::vector<double> times;
@@ -192,11 +198,9 @@ BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
 
 // The frame's draw list alone (world, then UI), rebuilt on one unchanging frame of the run.
 void BM_GameplayDrawList(benchmark::State& state) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
     DrawList dl;
     r.frame(&dl);
     const long a0 = lr::bench::heapAllocations();
@@ -215,11 +219,9 @@ BENCHMARK(BM_GameplayDrawList)->Unit(benchmark::kMicrosecond);
 
 // The two halves of that list, to tell where its time goes.
 void runDrawListPart(benchmark::State& state, void (*build)(DrawList&)) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
     DrawList dl;
     r.frame(&dl);
     for (auto _ : state) {
@@ -236,11 +238,9 @@ BENCHMARK(BM_GameplayUiDrawList)->Unit(benchmark::kMicrosecond);
 
 // One frame's engine and game logic without any draw list.
 void BM_GameplayTick(benchmark::State& state) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
     long frames = 0;
     for (auto _ : state) {
         if (frames++ % kHazardEvery == kHazardEvery - 1) {
@@ -255,11 +255,9 @@ BENCHMARK(BM_GameplayTick)->Unit(benchmark::kMicrosecond);
 
 // The physics step alone, on the run's own colliders and bodies.
 void BM_GameplayPhysicsStep(benchmark::State& state) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
     PhysicsWorld& world = r.engine->system<PhysicsWorld>();
     for (auto _ : state) {
         state.PauseTiming();
@@ -274,11 +272,9 @@ BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // The broadphase of the run's colliders: sweep and prune against every pair.
 void runPairs(benchmark::State& state, Broadphase b) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
     PhysicsWorld& world = r.engine->system<PhysicsWorld>();
     const Broadphase was = world.broadphase();
     world.setBroadphase(b);
@@ -300,11 +296,9 @@ BENCHMARK(BM_GameplayPairsBruteForce)->Unit(benchmark::kMicrosecond);
 
 // The tween pass of a frame in the run (every running tween of the scene).
 void BM_GameplayTweens(benchmark::State& state) {
-    GameplayRun& r = run();
-    if (!r.ready) {
-        state.SkipWithError("the endless run did not come up");
-        return;
-    }
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
     TweenSystem& tweens = r.engine->system<TweenSystem>();
     const long a0 = lr::bench::heapAllocations();
     long n = 0;
