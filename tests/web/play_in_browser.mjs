@@ -241,7 +241,11 @@ async function main() {
     step = "reload keeps the coins";
     await page.reload();
     await firstFrame(page, 60);
-    await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40);
+    // A second launch may open the daily rewards by themselves: a player closes them.
+    await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40, async () => {
+      const back = await find(page, /^MainMenu\/Canvas\/DailyRewardPanel\/BackButton$/);
+      if (back) await page.touchscreen.tap(back.x + back.w / 2, back.y + back.h / 2);
+    });
     const again = (await report(page)).prefs;
     if (again.Coins !== coins) fail(`after a reload the store holds ${again.Coins} coins, not ${coins}`);
     await shot(page, "reloaded");
