@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace lr {
 
@@ -21,13 +22,25 @@ HeliManager* HeliManager::instance = nullptr;
 
 namespace {
 
-// Children still in the tree: a destroyed panel letter lingers until the frame ends,
-// and a rebuild and a pickup can fall in the same frame.
-std::vector<Object*> liveChildren(const Object& o) {
-    std::vector<Object*> out;
+// Children still in the tree count: a destroyed panel letter lingers until the frame
+// ends, and a rebuild and a pickup can fall in the same frame.
+Object* firstLiveChild(const Object& o) {
     for (Object* c : o.children())
-        if (!c->destroyPending()) out.push_back(c);
-    return out;
+        if (!c->destroyPending()) return c;
+    return nullptr;
+}
+
+// Destroys up to limit of o's children still in the tree, in order; returns how many.
+// A destroy leaves the child in place until the frame ends, so the walk stays valid.
+std::size_t destroyLiveChildren(const Object& o, std::size_t limit) {
+    std::size_t n = 0;
+    for (Object* c : o.children()) {
+        if (n == limit) break;
+        if (c->destroyPending()) continue;
+        c->destroy();
+        ++n;
+    }
+    return n;
 }
 
 UiText* textOf(Object& o) { return o.getComponentInChildren<UiText>(true); }
@@ -140,9 +153,7 @@ void HeliManager::DropLetter() {
         HeliManager* m = self.get();
         if (!m) return;
         if (Object* holder = m->CurrentLetter.get()) {
-            const std::vector<Object*> waiting = liveChildren(*holder);
-            if (!waiting.empty()) {
-                Object* first = waiting.front();
+            if (Object* first = firstLiveChild(*holder)) {
                 if (auto* letter = first->getComponent<lr::Letter>()) letter->canTrigger = true;
                 first->setParent(nullptr, true);
                 // A letter the car misses stays on the road behind it.
@@ -220,12 +231,9 @@ void HeliManager::rebuildPanels() {
     Object* dull = DullLetterPanel.get();
     Object* bright = LetterPanel.get();
     if (dull) {
-        const std::vector<Object*> old = liveChildren(*dull);
-        const std::vector<Object*> oldBright = bright ? liveChildren(*bright) : std::vector<Object*>{};
-        for (std::size_t i = 0; i < old.size(); ++i) {
-            old[i]->destroy();
-            if (i < oldBright.size()) oldBright[i]->destroy();
-        }
+        // The bright panel loses as many letters as the dull one had.
+        const std::size_t dropped = destroyLiveChildren(*dull, SIZE_MAX);
+        if (bright) destroyLiveChildren(*bright, dropped);
     }
     const int w = Prefs::getInt(ACTIVE_WORD_STR, 0);
     if (w < 0) {

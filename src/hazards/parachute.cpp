@@ -46,12 +46,10 @@ Parachute& Parachute::fitTo(Object& chute) {
     ConstructionScope scope;
     auto& chuteBehaviour = chute.addComponent<Parachute>();
     auto& ride = chute.addComponent<Animator>();
-    const std::string state(kRideState);
-    const std::string handler(kDisableHandler);
-    ride.addState(state, kRideSeconds);
-    ride.addEvent(state, 1, handler);
+    ride.addState(kRideState, kRideSeconds);
+    ride.addEvent(kRideState, 1, kDisableHandler);
     Parachute* target = &chuteBehaviour;
-    ride.setHandler(handler, [target] { target->DisavleParachute(); }, &chuteBehaviour);
+    ride.setHandler(kDisableHandler, [target] { target->DisavleParachute(); }, &chuteBehaviour);
     dressChute(chute);
     return chuteBehaviour;
 }

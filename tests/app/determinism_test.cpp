@@ -34,7 +34,7 @@ struct Hash {
         const auto* b = static_cast<const unsigned char*>(p);
         for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
-    void str(const std::string& s) {
+    void str(std::string_view s) {
         bytes(s.data(), s.size());
         bytes("", 1);
     }

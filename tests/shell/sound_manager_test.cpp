@@ -29,7 +29,7 @@ protected:
     template <class T>
     static T& part(const Object& o) {
         T* p = o.getComponent<T>();
-        if (!p) throw std::runtime_error(o.name + " lacks a component the test needs");
+        if (!p) throw std::runtime_error(std::string(o.name) + " lacks a component the test needs");
         return *p;
     }
     UiSlider& slider(const char* name) { return part<UiSlider>(only(name)); }

@@ -19,7 +19,7 @@ namespace lr::test {
 template <class T>
 T& part(const Object& o) {
     T* p = o.getComponent<T>();
-    if (!p) throw std::runtime_error("the object " + o.name + " lacks a component the test needs");
+    if (!p) throw std::runtime_error("the object " + std::string(o.name) + " lacks a component the test needs");
     return *p;
 }
 

@@ -91,8 +91,8 @@ void Engine::registerComponent(Component* c) {
 void Engine::mergeAdded() {
     if (added_.empty()) return;
     walkListsStale_ = true;
-    auto pending = std::move(added_);
-    added_.clear();
+    std::vector<Component*>& pending = merging_;
+    pending.swap(added_);
     for (Component* c : pending) {
         if (components_.empty() || !keyLess(c, components_.back())) {
             components_.push_back(c);
@@ -104,6 +104,7 @@ void Engine::mergeAdded() {
             components_.insert(at, c);
         }
     }
+    pending.clear();
 }
 
 // The frame's walks ask this of every component several times a step; Component's own

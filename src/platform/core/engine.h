@@ -196,6 +196,11 @@ private:
     int walking_ = 0;
     std::vector<Component*> pendingAwake_;     // held back by a ConstructionScope
     std::vector<Object*> pendingActivation_;
+    // Lists swapped in to be drained, kept with their room: a scope's drain may close
+    // another scope inside a hook, so each drain takes its own pair from the spares.
+    std::vector<Component*> merging_;
+    std::vector<std::vector<Object*>> spareObjectLists_;
+    std::vector<std::vector<Component*>> spareComponentLists_;
 
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0;
     double deltaTime_ = 0, unscaledDeltaTime_ = 0, accumulator_ = 0;

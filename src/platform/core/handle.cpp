@@ -1,5 +1,7 @@
 #include "platform/core/handle.h"
 
+#include "platform/core/recycler.h"
+
 #include <vector>
 
 namespace lr {
@@ -32,6 +34,9 @@ Entity::Entity() {
     gen_ = t.generations[slot_];
     ++births_;
 }
+
+void* Entity::operator new(std::size_t n) { return detail::recycledAllocate(n); }
+void Entity::operator delete(void* p, std::size_t n) noexcept { detail::recycledFree(p, n); }
 
 Entity::~Entity() {
     auto& t = table();

@@ -4,6 +4,7 @@
 // a late use finds null instead of freed memory.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace lr {
 
@@ -15,6 +16,13 @@ public:
     virtual ~Entity();
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+
+    // Objects and components come and go all through a run: their storage is recycled
+    // (platform/core/recycler.h). The sized delete gets the most derived class's size.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p, std::size_t n) noexcept;
+    static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
+    static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); }
 
     std::uint32_t slotIndex() const { return slot_; }
     std::uint32_t slotGeneration() const { return gen_; }

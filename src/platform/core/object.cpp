@@ -215,9 +215,9 @@ void Component::stopAllRoutines() { Engine::current().stopRoutinesOf(*this); }
 
 // ---- Object ----
 
-Object& Object::create(std::string name, Object* parent, bool active) {
+Object& Object::create(std::string_view name, Object* parent, bool active) {
     auto* o = new Object();
-    o->name = std::move(name);
+    o->name = name;
     o->activeSelf_ = active;
     o->parent_ = parent;
     if (parent) parent->children_.push_back(o);
@@ -386,7 +386,7 @@ Object& Object::root() {
 }
 
 std::string Object::path() const {
-    std::string segment = name;
+    std::string segment(name);
     int k = 0;
     if (parent_) {
         for (Object* s : parent_->children_) {
@@ -411,14 +411,24 @@ ConstructionScope::~ConstructionScope() {
     Engine& e = Engine::current();
     if (--e.constructionDepth_ > 0) return;
     // Hooks may open new scopes and create more objects; drain until quiet.
+    std::vector<Object*> objs;
+    std::vector<Component*> comps;
+    if (!e.spareObjectLists_.empty()) {
+        objs.swap(e.spareObjectLists_.back());
+        e.spareObjectLists_.pop_back();
+    }
+    if (!e.spareComponentLists_.empty()) {
+        comps.swap(e.spareComponentLists_.back());
+        e.spareComponentLists_.pop_back();
+    }
     while (!e.pendingActivation_.empty() || !e.pendingAwake_.empty()) {
-        auto objs = std::move(e.pendingActivation_);
-        e.pendingActivation_.clear();
+        objs.clear();
+        objs.swap(e.pendingActivation_);
         for (Object* o : objs) o->constructing_ = false;
         for (Object* o : objs)
             if (o->activeInHierarchy_ && !o->destroyPending_) o->activateHooks();
-        auto comps = std::move(e.pendingAwake_);
-        e.pendingAwake_.clear();
+        comps.clear();
+        comps.swap(e.pendingAwake_);
         for (Component* c : comps) {
             Object& o = c->gameObject();
             if (!o.activeInHierarchy_ || c->destroyPending_) continue;
@@ -433,6 +443,10 @@ ConstructionScope::~ConstructionScope() {
         }
         e.startsPending_ = true;
     }
+    objs.clear();
+    comps.clear();
+    e.spareObjectLists_.push_back(std::move(objs));
+    e.spareComponentLists_.push_back(std::move(comps));
 }
 
 }  // namespace lr

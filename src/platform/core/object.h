@@ -14,6 +14,7 @@
 //  Objects created inside a ConstructionScope get their awake/onEnable when the
 //  outermost scope closes, so a factory can add every component first.
 #include "platform/core/handle.h"
+#include "platform/core/recycler.h"
 #include "platform/core/routine.h"
 
 #include <glm/glm.hpp>
@@ -245,10 +246,12 @@ class Object final : public Entity {
 public:
     /// Creates an object (active by default) at the end of parent's children; its
     /// transform is local to the parent.
-    static Object& create(std::string name, Object* parent = nullptr, bool active = true);
+    static Object& create(std::string_view name, Object* parent = nullptr, bool active = true);
     ~Object() override;
 
-    std::string name;
+    /// In recycled storage, as the object is: it compares with any string or view, and
+    /// std::string(name) copies it out.
+    RecycledString name;
     std::string tag = "Untagged";
     Transform transform{*this};
 
@@ -257,7 +260,7 @@ public:
     void setActive(bool on);
 
     Object* parent() const { return parent_; }
-    const std::vector<Object*>& children() const { return children_; }
+    const RecycledVector<Object*>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
     Object* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
@@ -293,7 +296,7 @@ public:
             if (auto* t = c->template as<T>(); t && !c->destroyPending_) out.push_back(t);
         for (auto* ch : children_) ch->getComponentsInChildren(out, includeInactive);
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const RecycledVector<std::unique_ptr<Component>>& components() const { return components_; }
 
     /// Destroys at the end of this frame, or after delay seconds of scaled time.
     /// Children die with their parent.
@@ -320,8 +323,8 @@ private:
     void deactivateHooks();
 
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    RecycledVector<Object*> children_;
+    RecycledVector<std::unique_ptr<Component>> components_;
     std::uint64_t seq_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

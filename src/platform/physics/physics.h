@@ -50,7 +50,7 @@ public:
     /// The tag of this collider's own object.
     const std::string& tag() const { return gameObject().tag; }
     bool compareTag(std::string_view t) const { return gameObject().tag == t; }
-    const std::string& name() const { return gameObject().name; }
+    std::string_view name() const { return gameObject().name; }
 
     void onEnable() override;
     void onDisable() override;

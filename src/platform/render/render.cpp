@@ -116,16 +116,17 @@ float Material::getFloat(std::string_view property, float fallback) const {
     auto it = floats_.find(property);
     return it == floats_.end() ? fallback : it->second;
 }
-void Material::setFloat(const std::string& property, float value) {
+void Material::setFloat(std::string_view property, float value) {
     if (!finite(value)) {
         Log::info("Material {} float {} = {} is not finite; using 0", name, property, value);
         value = 0;
     }
-    floats_[property] = value;
+    if (auto it = floats_.find(property); it != floats_.end()) it->second = value;
+    else floats_.emplace(RecycledString(property), value);
     if (property == kDissolveProperty) dissolveAmount_ = value;
 }
 bool Material::hasFloat(std::string_view property) const { return floats_.find(property) != floats_.end(); }
-const std::string* Material::keyOf(std::string_view property) const {
+const RecycledString* Material::keyOf(std::string_view property) const {
     auto it = floats_.find(property);
     return it == floats_.end() ? nullptr : &it->first;
 }
@@ -133,7 +134,10 @@ Vec2 Material::getTextureOffset(std::string_view texture) const {
     auto it = offsets_.find(texture);
     return it == offsets_.end() ? Vec2(0) : it->second;
 }
-void Material::setTextureOffset(const std::string& texture, Vec2 offset) { offsets_[texture] = offset; }
+void Material::setTextureOffset(std::string_view texture, Vec2 offset) {
+    if (auto it = offsets_.find(texture); it != offsets_.end()) it->second = offset;
+    else offsets_.emplace(RecycledString(texture), offset);
+}
 
 Visual::Visual() { visuals().push_back(this); }
 Visual::~Visual() {
@@ -151,18 +155,18 @@ void Effect::update() {
 
 // ---- Animator ----------------------------------------------------------------------
 
-Animator::State* Animator::find(const std::string& name) {
+Animator::State* Animator::find(std::string_view name) {
     for (auto& s : states_)
         if (s.name == name) return &s;
     return nullptr;
 }
-const Animator::State* Animator::find(const std::string& name) const {
+const Animator::State* Animator::find(std::string_view name) const {
     for (const auto& s : states_)
         if (s.name == name) return &s;
     return nullptr;
 }
 
-void Animator::addState(const std::string& name, float lengthSeconds, bool loop) {
+void Animator::addState(std::string_view name, float lengthSeconds, bool loop) {
     if (!finite(lengthSeconds) || lengthSeconds <= 0) {
         Log::info("Animator state {} length {} is not positive; using 1", name, lengthSeconds);
         lengthSeconds = 1;
@@ -172,30 +176,33 @@ void Animator::addState(const std::string& name, float lengthSeconds, bool loop)
         s->loop = loop;
         return;
     }
-    states_.push_back({name, lengthSeconds, loop, {}});
+    states_.push_back({RecycledString(name), lengthSeconds, loop, {}});
     if (current_ < 0) current_ = 0;
 }
 
-void Animator::addEvent(const std::string& state, float normalizedTime, const std::string& handler) {
+void Animator::addEvent(std::string_view state, float normalizedTime, std::string_view handler) {
     State* s = find(state);
     if (!s) {
         Log::info("Animator event {} names a missing state {}; ignored", handler, state);
         return;
     }
-    s->events.push_back({clamp01(normalizedTime), handler});
-    std::stable_sort(s->events.begin(), s->events.end(),
-                     [](const Event& a, const Event& b) { return a.at < b.at; });
+    // After every event at the same time or earlier: events at one time keep their order.
+    const float at = clamp01(normalizedTime);
+    const auto after = std::upper_bound(s->events.begin(), s->events.end(), at,
+                                        [](float t, const Event& e) { return t < e.at; });
+    s->events.insert(after, Event{at, RecycledString(handler)});
 }
 
-void Animator::setHandler(const std::string& name, std::function<void()> fn, Component* owner) {
+void Animator::setHandler(std::string_view name, std::function<void()> fn, Component* owner) {
     Handler h;
     h.fn = std::move(fn);
     h.owner = owner;
     h.owned = owner != nullptr;
-    handlers_[name] = std::move(h);
+    if (auto it = handlers_.find(name); it != handlers_.end()) it->second = std::move(h);
+    else handlers_.emplace(RecycledString(name), std::move(h));
 }
 
-void Animator::play(const std::string& state, float normalizedTime) {
+void Animator::play(std::string_view state, float normalizedTime) {
     for (std::size_t i = 0; i < states_.size(); ++i) {
         if (states_[i].name == state) {
             current_ = static_cast<int>(i);
@@ -208,18 +215,17 @@ void Animator::play(const std::string& state, float normalizedTime) {
     Log::info("Animator on {}: no state named {}", gameObject().name, state);
 }
 
-const std::string& Animator::currentState() const {
-    static const std::string none;
-    return current_ < 0 ? none : states_[static_cast<std::size_t>(current_)].name;
+std::string_view Animator::currentState() const {
+    return current_ < 0 ? std::string_view() : std::string_view(states_[static_cast<std::size_t>(current_)].name);
 }
 
 float Animator::firstClipLength() const { return states_.empty() ? 0.f : states_.front().length; }
 
-float Animator::stateLength(const std::string& state) const {
+float Animator::stateLength(std::string_view state) const {
     const State* s = find(state);
     return s ? s->length : 0.f;
 }
-bool Animator::hasState(const std::string& state) const { return find(state) != nullptr; }
+bool Animator::hasState(std::string_view state) const { return find(state) != nullptr; }
 
 void Animator::onEnable() {
     if (!states_.empty()) {

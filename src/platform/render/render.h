@@ -75,19 +75,22 @@ public:
     std::string name;
     /// The named float, or fallback when it was never set.
     float getFloat(std::string_view property, float fallback = 0) const;
-    void setFloat(const std::string& property, float value);
+    void setFloat(std::string_view property, float value);
     bool hasFloat(std::string_view property) const;
     /// The stored key string of a set float (stable while the material lives), or null.
-    const std::string* keyOf(std::string_view property) const;
+    const RecycledString* keyOf(std::string_view property) const;
     Vec2 getTextureOffset(std::string_view texture) const;
-    void setTextureOffset(const std::string& texture, Vec2 offset);
+    void setTextureOffset(std::string_view texture, Vec2 offset);
     /// getFloat("_DissolveAmount"), without the lookup (the draw list reads it for every visual).
     float dissolveAmount() const { return dissolveAmount_; }
 
 private:
-    std::map<std::string, float, std::less<>> floats_;
+    // Made with every visual that fades or scrolls: the nodes are recycled with it.
+    template <class V>
+    using Table = std::map<RecycledString, V, std::less<>, Recycling<std::pair<const RecycledString, V>>>;
+    Table<float> floats_;
     float dissolveAmount_ = 0;
-    std::map<std::string, Vec2, std::less<>> offsets_;
+    Table<Vec2> offsets_;
 };
 
 /// Every shape fills the Visual's `size` box (times the object's scale), centred on
@@ -160,22 +163,22 @@ private:
 class Animator : public Component {
 public:
     /// Adds (or replaces) a state; the first one added is the default.
-    void addState(const std::string& name, float lengthSeconds, bool loop = false);
+    void addState(std::string_view name, float lengthSeconds, bool loop = false);
     /// An event in a state at a normalised time (0 .. 1) calling the named handler.
-    void addEvent(const std::string& state, float normalizedTime, const std::string& handler);
+    void addEvent(std::string_view state, float normalizedTime, std::string_view handler);
     /// Registers what an event name calls; with an owner the handler dies with it.
-    void setHandler(const std::string& name, std::function<void()> fn, Component* owner = nullptr);
+    void setHandler(std::string_view name, std::function<void()> fn, Component* owner = nullptr);
 
     /// Jumps to a state at a normalised time; events are raised only by advancing.
-    void play(const std::string& state, float normalizedTime = 0);
+    void play(std::string_view state, float normalizedTime = 0);
     float speed = 1;
     /// The current state's name, or empty before any state exists.
-    const std::string& currentState() const;
+    std::string_view currentState() const;
     float normalizedTime() const { return normalized_; }
     /// Length in seconds of the first state (the default clip), 0 without states.
     float firstClipLength() const;
-    float stateLength(const std::string& state) const;
-    bool hasState(const std::string& state) const;
+    float stateLength(std::string_view state) const;
+    bool hasState(std::string_view state) const;
 
     void onEnable() override;
     void update() override;
@@ -185,15 +188,17 @@ public:
     void advance(float dt);
 
 private:
+    // A falling car gets its parachute's animator each time one is made: its states,
+    // events and handlers live in recycled storage.
     struct Event {
         float at;
-        std::string handler;
+        RecycledString handler;
     };
     struct State {
-        std::string name;
+        RecycledString name;
         float length = 1;
         bool loop = false;
-        std::vector<Event> events;
+        RecycledVector<Event> events;
     };
     struct Handler {
         std::function<void()> fn;
@@ -201,14 +206,14 @@ private:
         bool owned = false;
         bool warned = false;
     };
-    State* find(const std::string& name);
-    const State* find(const std::string& name) const;
+    State* find(std::string_view name);
+    const State* find(std::string_view name) const;
     void raise(const Event& e);
     void raiseBetween(const State& s, float from, float to, bool inclusiveFrom);
 
-    std::vector<State> states_;
-    std::map<std::string, Handler, std::less<>> handlers_;
-    std::vector<std::string> warnedMissing_;
+    RecycledVector<State> states_;
+    std::map<RecycledString, Handler, std::less<>, Recycling<std::pair<const RecycledString, Handler>>> handlers_;
+    RecycledVector<RecycledString> warnedMissing_;
     int current_ = -1;
     float normalized_ = 0;
     bool fromInclusive_ = true;

@@ -64,7 +64,7 @@ Tween materialFloat(Component& owner, Visual& visual, const std::string& propert
     Weak<Visual> h(&visual);
     // The property name lives in the material's own key set, so the captures stay small.
     visual.material.setFloat(property, visual.material.getFloat(property, 0));
-    const std::string* key = visual.material.keyOf(property);
+    const RecycledString* key = visual.material.keyOf(property);
     return to(
                owner,
                [h, key]() {
@@ -85,7 +85,7 @@ Tween materialFloat(Component& owner, const std::shared_ptr<Material>& material,
         return timer(owner, duration);
     }
     material->setFloat(property, material->getFloat(property, 0));
-    const std::string* key = material->keyOf(property);
+    const RecycledString* key = material->keyOf(property);
     std::shared_ptr<Material> m = material;
     return to(
         owner, [m, key]() { return m->getFloat(*key, 0); }, [m, key](float x) { m->setFloat(*key, x); }, end,

@@ -31,8 +31,8 @@ public:
 
 private:
     void write(const char* kind, Collider& other) {
-        log_->push_back(std::string(kind) + " " + gameObject().name + " <- " + other.gameObject().name + "/" +
-                        other.tag());
+        log_->push_back(std::string(kind) + " " + std::string(gameObject().name) + " <- " +
+                        std::string(other.gameObject().name) + "/" + other.tag());
     }
     std::vector<std::string>* log_;
 };

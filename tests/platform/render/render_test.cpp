@@ -236,6 +236,16 @@ TEST_F(AnimatorTest, EventsFireOnceAtTheirTimesInScaledTime) {
     EXPECT_NEAR(anim->normalizedTime(), 0.8, 0.02);
 }
 
+TEST_F(AnimatorTest, EventsFireInTimeOrderAndTiesInTheOrderAdded) {
+    anim->addEvent("countdown", 0.5f, "Second");
+    anim->addEvent("countdown", 0.2f, "First");
+    anim->addEvent("countdown", 0.5f, "Third");
+    for (const char* name : {"First", "Second", "Third"})
+        anim->setHandler(name, [this, name] { calls.emplace_back(name); });
+    anim->advance(1.2f);  // to 0.6 of the 2 s state, past all three in one step
+    EXPECT_EQ(calls, (std::vector<std::string>{"First", "Second", "Third"}));
+}
+
 TEST_F(AnimatorTest, ReactivationReplaysTheDefaultStateFromTheStart) {
     advance(3);
     ASSERT_EQ(calls.size(), 2u);

@@ -2,6 +2,7 @@
 // What PhysicsWorld keeps between steps. Every vector is reused, so a warm step
 // allocates nothing.
 #include "platform/physics/detail/shapes.h"
+#include "platform/core/recycler.h"
 #include "platform/physics/physics.h"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ struct ContactEvent {
 struct PoseCache {
     // The objects from the collider's own up to its root: the body depends on them only.
     // They are compared again only when some parent link changed since (links).
-    std::vector<const Object*> chain;
+    RecycledVector<const Object*> chain;
     std::uint64_t links = 0;
     std::uint64_t stamp = 0;
     Vec3 center{0};
@@ -66,7 +67,7 @@ struct PhysicsState {
     bool bodyIndexDirty = false;
     std::uint64_t bodyGeneration = 1;  // moves on whenever the set of bodies changes
     std::vector<PoseCache> poses;      // parallel to colliders
-    std::vector<std::vector<const Object*>> spareChains;  // from removed colliders, for new ones
+    std::vector<RecycledVector<const Object*>> spareChains;  // from removed colliders, for new ones
 
     // The colliders with a usable shape, in registration order. Rebuilt only when that
     // set changes; a moved collider's entry is written in place.

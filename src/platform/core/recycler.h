@@ -1,0 +1,53 @@
+#pragma once
+// Storage for the scene's small, short-lived parts: objects, components and the lists
+// inside them. A run makes an explosion, a trap or a letter every few seconds and
+// destroys it soon after; the blocks they leave are kept by size and handed to the next
+// of the same size, so a warm run makes and destroys things without asking the heap.
+//
+// Main thread only, like the entities themselves (their slot table is not locked
+// either). The blocks kept are at most what the busiest moment so far held.
+// Under AddressSanitizer every block goes straight to the heap, so a use after a
+// destroy is still caught.
+#include <cstddef>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace lr {
+namespace detail {
+
+/// A block of at least n bytes, aligned for any ordinary type.
+void* recycledAllocate(std::size_t n);
+/// Gives back a block from recycledAllocate(n), with the same n.
+void recycledFree(void* p, std::size_t n) noexcept;
+
+/// Blocks kept for reuse now, and their bytes (for tests and the bench).
+struct RecyclerStats {
+    std::size_t blocks = 0;
+    std::size_t bytes = 0;
+};
+RecyclerStats recyclerStats();
+
+}  // namespace detail
+
+/// An allocator over the recycled blocks, for the lists inside scene parts.
+template <class T>
+struct Recycling {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "recycled blocks have ordinary alignment");
+    using value_type = T;
+    Recycling() = default;
+    template <class U>
+    Recycling(const Recycling<U>&) noexcept {}  // NOLINT: converting, as allocators are
+    T* allocate(std::size_t n) { return static_cast<T*>(detail::recycledAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { detail::recycledFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Recycling<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <class T>
+using RecycledVector = std::vector<T, Recycling<T>>;
+using RecycledString = std::basic_string<char, std::char_traits<char>, Recycling<char>>;
+
+}  // namespace lr
