@@ -1,6 +1,7 @@
 // The frame the player pays for: the real gameplay scene of an endless run, built as the
-// front end builds it, warmed up for a few game minutes with the autopilot at the wheel,
-// then every hazard sent through its manager and kept coming. One iteration is one
+// front end builds it, warmed up for a few game minutes with the autopilot at the wheel
+// and five more under the timed regime: every hazard sent through its manager every
+// 10 s, a draw list each frame. Then the same regime is timed. One iteration is one
 // 1/60 s frame (hooks, physics steps, triggers, routines, tweens, UI layout) plus the
 // frame's draw list.
 //   median_us, p99_us: per-frame wall time over the timed frames (own collection).
@@ -52,6 +53,8 @@ namespace fs = std::filesystem;
 constexpr double kWarmSeconds = 180;
 /// Frames between two rounds of hazards while timing (10 s of game time).
 constexpr int kHazardEvery = 600;
+/// Rounds of hazards after the autopilot's warm-up, before anything is timed.
+constexpr int kWarmRounds = 30;
 
 double now() {
     using namespace std::chrono;
@@ -86,8 +89,14 @@ struct GameplayRun {
             engine->tick(Engine::kFixedStep);
             if (!onRun()) return;
         }
-        sendHazards();
-        for (int i = 0; i < 300; ++i) frame(nullptr);
+        // Then rounds of the timed frames' own regime (every hazard every 10 s, a draw
+        // list each frame), so the lists and the recycled storage reach the sizes that
+        // regime needs before anything is timed.
+        DrawList dl;
+        for (int round = 0; round < kWarmRounds && onRun(); ++round) {
+            sendHazards();
+            for (int i = 0; i < kHazardEvery && onRun(); ++i) frame(&dl);
+        }
         ready = onRun();
     }
     ~GameplayRun() {
