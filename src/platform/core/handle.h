@@ -22,7 +22,7 @@ public:
     static void* operator new(std::size_t n);
     static void operator delete(void* p, std::size_t n) noexcept;
     static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
-    static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); }
+    static void operator delete(void* p, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     std::uint32_t slotIndex() const { return slot_; }
     std::uint32_t slotGeneration() const { return gen_; }
