@@ -4,6 +4,7 @@
 #include "support/heap_count.h"
 #include "support/world.h"
 
+#include <cstdint>
 #include <string>
 
 namespace lr {
@@ -36,6 +37,21 @@ TEST(Recycler, LargeBlocksAreNotKept) {
     detail::recycledFree(nullptr, 64);
     EXPECT_EQ(detail::recyclerStats().blocks, before.blocks);
     EXPECT_EQ(detail::recyclerStats().bytes, before.bytes);
+}
+
+struct alignas(64) WideComponent : Component {
+    float lanes[16] = {};
+};
+
+TEST(Recycler, AnOverAlignedComponentKeepsItsAlignment) {
+    Engine engine;
+    Object& o = Object::create("wide");
+    for (int i = 0; i < 3; ++i) {
+        auto& w = o.addComponent<WideComponent>();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&w) % 64, 0u);
+    }
+    o.destroy();
+    engine.tick(Engine::kFixedStep);
 }
 
 class RecycledParts : public test::WorldTest {
