@@ -11,16 +11,14 @@
 #endif
 #endif
 
+namespace lr::detail {
 namespace {
+
 #ifdef LR_RECYCLE_TO_HEAP
 constexpr bool kKeepBlocks = false;
 #else
 constexpr bool kKeepBlocks = true;
 #endif
-}  // namespace
-
-namespace lr::detail {
-namespace {
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);
 // Objects and components are a few hundred bytes; a list of children or components a
@@ -39,7 +37,6 @@ struct Shelves {
 
 // Constant-initialised and trivially destroyed: usable before main and after it.
 constinit Shelves g_shelves{};
-Shelves& shelves() { return g_shelves; }
 
 std::size_t classOf(std::size_t n) { return (n + kGrain - 1) / kGrain; }
 
@@ -48,7 +45,7 @@ std::size_t classOf(std::size_t n) { return (n + kGrain - 1) / kGrain; }
 void* recycledAllocate(std::size_t n) {
     const std::size_t k = classOf(n == 0 ? 1 : n);
     if (kKeepBlocks && k <= kClasses) {
-        Shelves& s = shelves();
+        Shelves& s = g_shelves;
         if (FreeBlock* b = s.heads[k]) {
             s.heads[k] = b->next;
             --s.stats.blocks;
@@ -64,7 +61,7 @@ void recycledFree(void* p, std::size_t n) noexcept {
     if (!p) return;
     const std::size_t k = classOf(n == 0 ? 1 : n);
     if (kKeepBlocks && k <= kClasses) {
-        Shelves& s = shelves();
+        Shelves& s = g_shelves;
         auto* b = static_cast<FreeBlock*>(p);
         b->next = s.heads[k];
         s.heads[k] = b;
@@ -75,6 +72,6 @@ void recycledFree(void* p, std::size_t n) noexcept {
     ::operator delete(p);
 }
 
-RecyclerStats recyclerStats() { return shelves().stats; }
+RecyclerStats recyclerStats() { return g_shelves.stats; }
 
 }  // namespace lr::detail

@@ -9,7 +9,6 @@
 // Under AddressSanitizer every block goes straight to the heap, so a use after a
 // destroy is still caught.
 #include <cstddef>
-#include <new>
 #include <string>
 #include <vector>
 
