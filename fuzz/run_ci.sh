@@ -5,14 +5,16 @@
 # left in the scratch folder and named in the output.
 #   LR_FUZZ_SECONDS (default 20)  seconds per target
 #   LR_FUZZ_BUILD_DIR (default build-fuzz)
+#   LR_FUZZ_CMAKE_ARGS  extra CMake options
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET="${LR_FUZZ_SECONDS:-20}"
 BUILD_DIR="${LR_FUZZ_BUILD_DIR:-$PWD/build-fuzz}"
 SCRATCH="$BUILD_DIR/fuzz-ci"
 
+# shellcheck disable=SC2086
 cmake -S . -B "$BUILD_DIR" -G Ninja -DLR_FUZZ=ON -DLR_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LR_FUZZ_CMAKE_ARGS:-} >/dev/null
 targets=()
 for src in fuzz/*_fuzz.cpp; do
   name="$(basename "$src" .cpp)"
