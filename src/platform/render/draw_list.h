@@ -4,15 +4,13 @@
 // graph each frame (world first, then UI), then drawn by a backend: the SDL2 window,
 // the offscreen software renderer used for screenshots, or none (headless).
 // Buffers are reused frame to frame so a warm frame allocates nothing.
+#include "platform/core/rgba.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace lr {
-
-struct Rgba {
-    float r = 1, g = 1, b = 1, a = 1;
-};
 
 inline constexpr float kRefWidth = 1080.f;
 inline constexpr float kRefHeight = 1920.f;

@@ -26,7 +26,7 @@
 //    bigger capture fails to compile: capture pointers, not whole objects).
 //  - The default easing is linear.
 #include "platform/core/object.h"
-#include "platform/render/draw_list.h"
+#include "platform/core/rgba.h"
 #include "platform/tween/detail/inplace_function.h"
 
 #include <cstdint>
@@ -205,7 +205,7 @@ template <class G, class S>
 Tween to(Component& owner, G&& get, S&& set, const Vec4& end, float duration) {
     return detail::valueTween<Vec4>(owner, std::forward<G>(get), std::forward<S>(set), end, duration);
 }
-/// Colour tween (lr::Rgba, the draw list's colour); channels interpolate independently.
+/// Colour tween (lr::Rgba); channels interpolate independently.
 template <class G, class S>
 Tween color(Component& owner, G&& get, S&& set, const Rgba& end, float duration) {
     return detail::valueTween<Rgba>(owner, std::forward<G>(get), std::forward<S>(set), end, duration);
