@@ -1,4 +1,4 @@
-#include "vehicle/controls_template.h"
+#include "scenes/gameplay_controls.h"
 
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"

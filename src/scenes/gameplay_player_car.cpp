@@ -1,4 +1,4 @@
-#include "vehicle/player_car_template.h"
+#include "scenes/gameplay_player_car.h"
 
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"

@@ -12,8 +12,8 @@
 #include "platform/render/render.h"
 #include "presentation/animation_manager.h"
 #include "run/level_manager.h"
+#include "scenes/gameplay_controls.h"
 #include "scenes/scene_widgets.h"
-#include "vehicle/controls_template.h"
 #include "vehicle/show_gameplay_buttons.h"
 
 #include <string>

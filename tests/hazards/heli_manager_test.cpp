@@ -10,10 +10,10 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "scenes/gameplay_heli.h"
+#include "scenes/gameplay_player_car.h"
 #include "support/world.h"
 #include "vehicle/nitro_manager.h"
 #include "vehicle/player_car.h"
-#include "vehicle/player_car_template.h"
 
 #include <gtest/gtest.h>
 

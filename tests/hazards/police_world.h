@@ -13,14 +13,14 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "run/level_manager.h"
+#include "scenes/gameplay_controls.h"
+#include "scenes/gameplay_player_car.h"
 #include "scenes/gameplay_police.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 #include "support/world.h"
 #include "vehicle/controller_manager.h"
-#include "vehicle/controls_template.h"
 #include "vehicle/player_car.h"
-#include "vehicle/player_car_template.h"
 
 #include <stdexcept>
 #include <string>

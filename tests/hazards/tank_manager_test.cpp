@@ -8,10 +8,10 @@
 #include "platform/physics/physics.h"
 #include "run/level_manager.h"
 #include "scenes/gameplay_hazards.h"
+#include "scenes/gameplay_player_car.h"
 #include "shell/flow_world.h"
 #include "support/world.h"
 #include "vehicle/player_car.h"
-#include "vehicle/player_car_template.h"
 
 #include <algorithm>
 #include <string>

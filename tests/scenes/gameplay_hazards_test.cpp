@@ -3,8 +3,8 @@
 #include "platform/kits/racing.h"
 #include "platform/prefs/prefs.h"
 #include "run/level_manager.h"
+#include "scenes/gameplay_player_car.h"
 #include "support/world.h"
-#include "vehicle/player_car_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The lane buttons driving a real car: one lane per press, the repeat up to the edge,
 // the right button winning a tie, and the heading eased while held and at rest.
+#include "scenes/gameplay_player_car.h"
 #include "vehicle/controls_fixture.h"
 #include "vehicle/player_car.h"
-#include "vehicle/player_car_template.h"
 
 namespace lr::test {
 namespace {

@@ -3,11 +3,11 @@
 #include "platform/audio/audio.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
+#include "scenes/gameplay_controls.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 #include "support/world.h"
 #include "vehicle/controller_manager.h"
-#include "vehicle/controls_template.h"
 #include "vehicle/dashboard_display.h"
 #include "vehicle/show_gameplay_buttons.h"
 

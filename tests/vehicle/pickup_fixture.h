@@ -7,6 +7,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "scenes/gameplay_pickups.h"
+#include "scenes/gameplay_player_car.h"
 #include "scenes/scene_widgets.h"
 #include "support/world.h"
 #include "vehicle/coin.h"
@@ -17,7 +18,6 @@
 #include "vehicle/pickable_pooling_manager.h"
 #include "vehicle/pickable_pooling_manager_instances.h"
 #include "vehicle/player_car.h"
-#include "vehicle/player_car_template.h"
 #include "vehicle/pool_collector.h"
 
 #include <algorithm>

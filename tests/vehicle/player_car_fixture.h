@@ -4,10 +4,10 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
+#include "scenes/gameplay_player_car.h"
 #include "support/world.h"
 #include "vehicle/fake_shadow.h"
 #include "vehicle/player_car.h"
-#include "vehicle/player_car_template.h"
 
 #include <stdexcept>
 
