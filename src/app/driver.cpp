@@ -2,6 +2,7 @@
 
 #include "app/driver_paths.h"
 #include "app/autopilot.h"
+#include "app/screen_buttons.h"
 #include "ads/fire_base_remote_config.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -37,9 +39,10 @@ using Reply = nlohmann::ordered_json;
 struct CommandError {
     const char* kind;
     std::string message;
+    std::optional<std::string> by;  // a refused touch: what the finger met instead
 };
 
-[[noreturn]] void refuse(const char* kind, std::string message) { throw CommandError{kind, std::move(message)}; }
+[[noreturn]] void refuse(const char* kind, std::string message) { throw CommandError{kind, std::move(message), std::nullopt}; }
 [[noreturn]] void badArgument(std::string message) { refuse("badArgument", std::move(message)); }
 
 Reply okReply() {
@@ -81,12 +84,18 @@ std::string_view restAfterSpaces(std::string_view line, int n) {
     return line.substr(pos);
 }
 
-double parseSeconds(std::string_view s, const char* what) {
+// One finite number, the whole word; `needs` says what the command wanted.
+double parseFinite(std::string_view s, const char* what, const char* needs) {
     double d = 0;
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, d);
     if (s.empty() || ec != std::errc() || p != end || !std::isfinite(d))
-        badArgument(std::string(what) + " needs a finite number of seconds, got '" + std::string(s) + "'");
+        badArgument(std::string(what) + " needs " + needs + ", got '" + std::string(s) + "'");
+    return d;
+}
+
+double parseSeconds(std::string_view s, const char* what) {
+    const double d = parseFinite(s, what, "a finite number of seconds");
     if (d < 0) badArgument(std::string(what) + " needs a non-negative number of seconds, got '" + std::string(s) + "'");
     return d;
 }
@@ -246,6 +255,39 @@ Reply adsStateReply() {
     return r;
 }
 
+// Reference pixels as the reply gives them: whole where they are whole.
+Reply refNumber(float v) { return ReflectCodec<float>::toJson(v); }
+
+Reply buttonsReply() {
+    Reply r = okReply();
+    r["buttons"] = Reply::array();
+    for (const ReachableButton& b : reachableButtons()) {
+        Reply j;
+        j["path"] = b.path;
+        j["text"] = b.text;
+        j["rect"] = Reply::array({refNumber(b.rect.x), refNumber(b.rect.y), refNumber(b.rect.z), refNumber(b.rect.w)});
+        j["point"] = Reply::array({refNumber(b.point.x), refNumber(b.point.y)});
+        r["buttons"].push_back(std::move(j));
+    }
+    return r;
+}
+
+std::string touchReply(const TouchResult& t) {
+    if (!t.ok()) {
+        const bool withBy = t.refusal == TouchRefusal::Covered || !t.by.empty();
+        std::optional<std::string> by;
+        if (withBy) by = t.by;
+        throw CommandError{touchRefusalName(t.refusal).data(), t.message, by};
+    }
+    Reply r = okReply();
+    r["hit"] = t.hitPath;
+    return dumpLine(r);
+}
+
+float parseCoordinate(std::string_view s, const char* what) {
+    return static_cast<float>(parseFinite(s, what, "finite reference-pixel coordinates"));
+}
+
 Reply eventJson(const AnalyticsEvent& e) {
     Reply j;
     if (e.kind == AnalyticsEvent::Kind::Design) {
@@ -270,6 +312,10 @@ constexpr const char* kHelp[] = {
     "tap PATH",
     "press PATH",
     "release PATH",
+    "buttons",
+    "touch PATH",
+    "touch-at X Y",
+    "swipe X1 Y1 X2 Y2 SECONDS",
     "field Class.member",
     "set Class.member VALUE",
     "call Class.operation [ARG ...]",
@@ -454,6 +500,43 @@ std::string Driver::handle(std::string_view line) {
         if (cmd == "tap") return touch("tap PATH", &UiInput::tap);
         if (cmd == "press") return touch("press PATH", &UiInput::press);
         if (cmd == "release") return touch("release PATH", &UiInput::release);
+        if (cmd == "buttons") {
+            expectWords(w, 1, "buttons");
+            ensureStarted();
+            return dumpLine(buttonsReply());
+        }
+        if (cmd == "touch") {
+            expectWords(w, 2, "touch PATH");
+            return touchReply(touchObject(objectAt(w[1])));
+        }
+        if (cmd == "touch-at") {
+            expectWords(w, 3, "touch-at X Y");
+            const Vec2 p{parseCoordinate(w[1], "touch-at"), parseCoordinate(w[2], "touch-at")};
+            ensureStarted();
+            return touchReply(touchPoint(p));
+        }
+        if (cmd == "swipe") {
+            expectWords(w, 6, "swipe X1 Y1 X2 Y2 SECONDS");
+            const Vec2 from{parseCoordinate(w[1], "swipe"), parseCoordinate(w[2], "swipe")};
+            const Vec2 to{parseCoordinate(w[3], "swipe"), parseCoordinate(w[4], "swipe")};
+            const double s = parseSeconds(w[5], "swipe");
+            const double frames = std::ceil(s * 60.0 - 1e-9);
+            if (frames > static_cast<double>(kMaxFramesPerCommand))
+                badArgument("swipe over " + std::string(w[5]) + " s is " + fmt::format("{:g}", frames) +
+                            " frames; at most " + std::to_string(kMaxFramesPerCommand) + " per command");
+            ensureStarted();
+            const auto n = static_cast<long long>(std::max(0.0, frames));
+            UiInput::pointerDown(from);
+            for (long long i = 1; i <= n; ++i) {
+                engine_.tick(kFrameSeconds);
+                const float t = static_cast<float>(i) / static_cast<float>(n);
+                UiInput::pointerMove(from + (to - from) * t);
+            }
+            UiInput::pointerUp(to);
+            Reply r = okReply();
+            r["frames"] = n;
+            return dumpLine(r);
+        }
         if (cmd == "field") {
             expectWords(w, 2, "field Class.member");
             std::string_view cls, member;
@@ -759,6 +842,7 @@ std::string Driver::handle(std::string_view line) {
         r["ok"] = false;
         r["error"] = e.message;
         r["type"] = e.kind;
+        if (e.by) r["by"] = e.by->empty() ? Reply(nullptr) : Reply(*e.by);
         return dumpLine(r);
     } catch (const std::exception& e) {
         Log::info("Driver: command '{}' failed: {}", line, e.what());

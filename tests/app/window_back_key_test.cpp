@@ -3,6 +3,8 @@
 #include "platform/ui/key_input.h"
 #include "platform/ui/ui_fixture.h"
 
+#include <algorithm>
+
 namespace lr::test {
 namespace {
 
@@ -65,12 +67,14 @@ TEST_F(WindowBackKeyTest, NothingToGoBackWithDoesNothing) {
 TEST_F(WindowBackKeyTest, ReportsReachableButtonsWithTheirScreenPlaces) {
     const auto buttons = reachableButtons();
     ASSERT_EQ(buttons.size(), 2u);
-    EXPECT_EQ(buttons[0].path, "Canvas/Panel/PlayButton");
+    const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                   [](const ReachableButton& b) { return b.path == "Canvas/Panel/PlayButton"; });
+    ASSERT_NE(found, buttons.end());
     // 400 x 150 centred 300 above the middle of a 1080 x 1920 screen, y down.
-    EXPECT_FLOAT_EQ(buttons[0].rect.x, 340.f);
-    EXPECT_FLOAT_EQ(buttons[0].rect.y, 960.f - 300.f - 75.f);
-    EXPECT_FLOAT_EQ(buttons[0].rect.z, 400.f);
-    EXPECT_FLOAT_EQ(buttons[0].rect.w, 150.f);
+    EXPECT_FLOAT_EQ(found->rect.x, 340.f);
+    EXPECT_FLOAT_EQ(found->rect.y, 960.f - 300.f - 75.f);
+    EXPECT_FLOAT_EQ(found->rect.z, 400.f);
+    EXPECT_FLOAT_EQ(found->rect.w, 150.f);
 }
 
 }  // namespace

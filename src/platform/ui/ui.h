@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lr {
 
@@ -189,6 +190,15 @@ struct PointerHit {
     TapRefusal refusal = TapRefusal::None;
 };
 
+/// A widget a touch can land on, with its place on screen.
+struct HitTargetRect {
+    Object* object = nullptr;   // the widget under the finger
+    Object* handler = nullptr;  // the button or slider a touch on it goes to; null when none
+    Vec4 rect{0.f};             // x, y, w, h in reference units, top-left origin, y down
+};
+
+enum class PointerPhase { Down, Move, Up };
+
 /// Touch input of the current engine. Points are in reference units (top-left, y down).
 class UiInput {
 public:
@@ -210,6 +220,14 @@ public:
     static PointerHit pointerUp(Vec2 refPoint);
     /// The topmost widget under the point and whether it would take a touch now.
     static PointerHit hitTest(Vec2 refPoint);
+    /// Every widget hitTest can return, topmost first: the first whose rect holds a point
+    /// is the one hitTest returns for it.
+    static std::vector<HitTargetRect> hitTargets();
+
+    /// Hears every pointer event (down, move, up) with its point, after the widgets took
+    /// it; with a guard, the listener is dropped once the guard is destroyed.
+    static ListenerId onPointer(std::function<void(PointerPhase, Vec2)> fn, const Entity* guard = nullptr);
+    static void removePointerListener(ListenerId token);
 
     /// While the check returns true every touch is refused with Covered. Empty clears it.
     static void setCoverCheck(std::function<bool()> covered);

@@ -1,6 +1,8 @@
 // Touch input: refusals, press/release/click, and pointer routing by hit test.
 #include "platform/ui/detail/ui_system.h"
 
+#include <algorithm>
+
 namespace lr {
 namespace {
 
@@ -57,6 +59,17 @@ void hitWalk(const Object& o, const detail::UiResolved& parent, bool top, Vec2 p
     if (o.getComponent<UiRect>() && isHitTarget(o) && contains(detail::uiToScreen(here.toRoot, here.layout), p))
         best = &o;
     for (const Object* ch : o.children()) hitWalk(*ch, here, false, p, best);
+}
+
+// Every hit target under o, in draw order (the reverse of the order a touch meets them).
+void targetWalk(const Object& o, const detail::UiResolved& parent, bool top, std::vector<HitTargetRect>& out) {
+    if (!o.activeInHierarchy() || o.destroyPending()) return;
+    if (!top && o.getComponent<UiRoot>()) return;
+    const detail::UiResolved here = detail::uiStep(o, parent);
+    if (here.collapsed) return;
+    if (o.getComponent<UiRect>() && isHitTarget(o))
+        out.push_back({const_cast<Object*>(&o), nullptr, detail::uiToScreen(here.toRoot, here.layout)});
+    for (const Object* ch : o.children()) targetWalk(*ch, here, false, out);
 }
 
 // The widget that handles a touch on `hit`: the nearest button or slider at or above it.
@@ -141,17 +154,41 @@ PointerHit UiInput::hitTest(Vec2 p) {
     return {};
 }
 
+std::vector<HitTargetRect> UiInput::hitTargets() {
+    std::vector<HitTargetRect> out;
+    const auto& roots = detail::uiSystem().sortedRoots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        const UiRoot* root = *it;
+        if (!root->inputEnabled) continue;
+        const Object& ro = root->gameObject();
+        const detail::UiResolved frame = ro.parent() ? detail::uiResolve(*ro.parent()) : detail::uiScreenFrame();
+        const std::size_t first = out.size();
+        targetWalk(ro, frame, true, out);
+        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    }
+    for (HitTargetRect& t : out) t.handler = handlerOf(*t.object);
+    return out;
+}
+
+ListenerId UiInput::onPointer(std::function<void(PointerPhase, Vec2)> fn, const Entity* guard) {
+    return detail::uiSystem().pointer.addListener(std::move(fn), guard);
+}
+
+void UiInput::removePointerListener(ListenerId token) { detail::uiSystem().pointer.removeListener(token); }
+
 PointerHit UiInput::pointerDown(Vec2 p) {
     auto& sys = detail::uiSystem();
     PointerHit hit = hitTest(p);
-    if (!hit.target || hit.refusal != TapRefusal::None) return hit;
-    if (UiButton* b = hit.target->getComponent<UiButton>()) {
-        sys.pointerButton = b;
-        press(*hit.target);
-    } else if (UiSlider* s = hit.target->getComponent<UiSlider>()) {
-        sys.pointerSlider = s;
-        dragSlider(*s, p);
+    if (hit.target && hit.refusal == TapRefusal::None) {
+        if (UiButton* b = hit.target->getComponent<UiButton>()) {
+            sys.pointerButton = b;
+            press(*hit.target);
+        } else if (UiSlider* s = hit.target->getComponent<UiSlider>()) {
+            sys.pointerSlider = s;
+            dragSlider(*s, p);
+        }
     }
+    sys.pointer.invoke(PointerPhase::Down, p);
     return hit;
 }
 
@@ -159,6 +196,7 @@ void UiInput::pointerMove(Vec2 p) {
     auto& sys = detail::uiSystem();
     UiSlider* s = sys.pointerSlider.get();
     if (s && sliderRefusal(s->gameObject(), *s) == TapRefusal::None) dragSlider(*s, p);
+    sys.pointer.invoke(PointerPhase::Move, p);
 }
 
 PointerHit UiInput::pointerUp(Vec2 p) {
@@ -166,17 +204,15 @@ PointerHit UiInput::pointerUp(Vec2 p) {
     sys.pointerSlider.reset();
     UiButton* b = sys.pointerButton.get();
     sys.pointerButton.reset();
-    const PointerHit hit = hitTest(p);
-    if (!b) return hit;
-    if (hit.target == &b->gameObject()) {
-        const TapRefusal r = release(b->gameObject());
-        return {hit.target, r};
-    }
-    // Slid off the button: the hold ends, but it is not a click.
-    if (b->pressed_) {
+    PointerHit hit = hitTest(p);
+    if (b && hit.target == &b->gameObject()) {
+        hit.refusal = release(b->gameObject());
+    } else if (b && b->pressed_) {
+        // Slid off the button: the hold ends, but it is not a click.
         b->pressed_ = false;
         b->onRelease.invoke();
     }
+    sys.pointer.invoke(PointerPhase::Up, p);
     return hit;
 }
 

@@ -49,6 +49,7 @@ public:
     Weak<UiButton> pointerButton;
     Weak<UiSlider> pointerSlider;
 
+    UiEvent<PointerPhase, Vec2> pointer;
     UiEvent<Key, bool> keys;
     bool keyDown[3]{};
 
