@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/draw_list.h"
+#include "platform/services/service_overlay.h"
 #include "platform/ui/key_input.h"
 #include "platform/ui/ui.h"
 
@@ -116,6 +117,12 @@ std::size_t indexOf(const std::vector<HitTargetRect>& targets, const Object& o) 
     return targets.size();
 }
 
+// A command between frames may have changed what the services show (an ad closed by a
+// touch, a dialog answered): the finger meets the screen as it is now.
+void refreshOverlay() {
+    if (ServiceOverlay* overlay = ServiceOverlay::current()) overlay->refresh();
+}
+
 TouchRefusal fromTap(TapRefusal r) {
     switch (r) {
         case TapRefusal::None: return TouchRefusal::None;
@@ -187,6 +194,7 @@ std::string_view touchRefusalName(TouchRefusal r) {
 }
 
 std::vector<ReachableButton> reachableButtons() {
+    refreshOverlay();
     const std::vector<HitTargetRect> targets = UiInput::hitTargets();
     std::vector<ReachableButton> out;
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -200,6 +208,7 @@ std::vector<ReachableButton> reachableButtons() {
 }
 
 TouchResult touchObject(Object& o) {
+    refreshOverlay();
     const std::string path = o.path();
     const TapRefusal can = UiInput::canTouch(o);
     if (can != TapRefusal::None && can != TapRefusal::Covered)
@@ -226,6 +235,7 @@ TouchResult touchPoint(Vec2 p) {
     if (!holds(kScreen, p))
         return refused(TouchRefusal::Offscreen, fmt::format("({:g}, {:g}) lies outside the {:g} x {:g} screen", p.x,
                                                             p.y, kRefWidth, kRefHeight));
+    refreshOverlay();
     return press(p);
 }
 

@@ -243,7 +243,9 @@ TEST_F(DriverTouchTest, AnInterstitialCoversTheGameAndListsItsOwnCloseButton) {
     const Json closed = send("touch " + close);
     EXPECT_EQ(closed.value("hit", ""), close) << closed.dump();
     EXPECT_FALSE(AdNetwork::showing());
-    send("frames 2");
+    // No frame has run since: the list is the screen as it is now, not the last frame's.
+    const Json after = send("buttons");
+    for (const Json& b : after["buttons"]) EXPECT_NE(b["path"], close) << after.dump();
     EXPECT_EQ(send("touch Canvas/Plain").value("hit", ""), "Canvas/Plain");
 }
 
