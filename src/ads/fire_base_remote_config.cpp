@@ -5,10 +5,17 @@
 #include "platform/core/reflect.h"
 #include "platform/services/remote_config.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 namespace lr {
@@ -58,6 +65,11 @@ constexpr std::array<std::pair<const char*, SwitchField>, 12> kDiagnosed{{
     {"mainrestart", &FireBaseRemoteConfig::mainrestart},
 }};
 
+RemoteConfigService::Values parseSwitchDefaultsError(std::string_view origin, const std::string& why) {
+    Log::info("Switch defaults {}: {}; every switch keeps its empty meaning", origin, why);
+    return {};
+}
+
 }  // namespace
 
 std::span<const RemoteSwitchField> remoteSwitchFields() { return kSwitches; }
@@ -100,6 +112,40 @@ void FireBaseRemoteConfig::readActivatedValues() {
         Log::info("Key :{}", key);
         Log::info("Value: {}", value);
     }
+}
+
+RemoteConfigService::Values parseSwitchDefaults(std::string_view origin, std::string_view text) {
+    auto refuse = [&](const std::string& why) { return parseSwitchDefaultsError(origin, why); };
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return refuse("the text is empty");
+    const auto doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return refuse("not JSON");
+    if (!doc.is_object()) return refuse(fmt::format("not a JSON object but {}", doc.type_name()));
+    RemoteConfigService::Values values;
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_string()) return refuse(fmt::format("the value of \"{}\" is {}, not a string", key, value.type_name()));
+        values[key] = value.get<std::string>();
+    }
+    for (const auto& [key, value] : values) {
+        const bool known = std::any_of(kSwitches.begin(), kSwitches.end(),
+                                       [&](const RemoteSwitchField& f) { return key == f.key; });
+        if (!known) Log::info("Switch defaults {}: \"{}\" is no switch of this game; nothing reads it", origin, key);
+    }
+    return values;
+}
+
+RemoteConfigService::Values readSwitchDefaultsFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return parseSwitchDefaultsError(path, fmt::format("cannot open it: {}", std::strerror(errno)));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return parseSwitchDefaultsError(path, "cannot read it");
+    return parseSwitchDefaults(path, text.str());
+}
+
+void installSwitchDefaults(const RemoteConfigService::Values& values) {
+    RemoteConfigService::setDefaults(values);
+    RemoteConfigService::clearServerValues();
+    for (const auto& [key, value] : values) RemoteConfigService::setServerValue(key, value);
 }
 
 double remoteSwitchNumber(std::string_view name, const std::string& value, double emptyMeaning) {

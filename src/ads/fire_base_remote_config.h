@@ -4,6 +4,7 @@
 // at the moment they decide; nothing caches them. Lives on an object kept across scene
 // loads (see scenes/app_services.h).
 #include "platform/core/engine.h"
+#include "platform/services/remote_config.h"
 
 #include <span>
 #include <string>
@@ -62,6 +63,19 @@ struct RemoteSwitchField {
 };
 /// Every switch, in the order an activation reads them (the facade's AdSwitch order).
 std::span<const RemoteSwitchField> remoteSwitchFields();
+
+/// The game's own switch values, built in from data/remote_switch_defaults.json.
+std::string_view embeddedSwitchDefaultsText();
+/// Reads switch defaults: a JSON object whose every value is a string. Anything else
+/// (empty, not JSON, another shape) is logged with origin and the error and gives no
+/// defaults at all, so every switch keeps its empty meaning.
+RemoteConfigService::Values parseSwitchDefaults(std::string_view origin, std::string_view text);
+/// The same for a file (a replacement of the built-in defaults, for tests).
+RemoteConfigService::Values readSwitchDefaultsFile(const std::string& path);
+/// Makes values the current engine's in-app defaults: read for every key until a fetch
+/// answers and for every key an answer lacks, and what the simulated server answers
+/// until it is told otherwise.
+void installSwitchDefaults(const RemoteConfigService::Values& values);
 
 /// A switch parsed as a decimal number; empty text gives emptyMeaning, and text that is
 /// not a finite number is logged under the switch's name and gives emptyMeaning too.

@@ -1,5 +1,6 @@
 #include "app/front_end.h"
 
+#include "ads/fire_base_remote_config.h"
 #include "app/driver.h"
 #include "app/reflected_classes.h"
 #include "app/window_loop.h"
@@ -54,6 +55,9 @@ void runHeadless(Engine& engine, bool firstFrameOnly) {
 // The simulated services' state belongs to the engine, so this runs once it exists.
 void startServices(const FrontEndOptions& opts) {
     AnalyticsService::setDataDir(opts.dataDir);
+    installSwitchDefaults(opts.switchDefaults.empty()
+                              ? parseSwitchDefaults("(built in)", embeddedSwitchDefaultsText())
+                              : readSwitchDefaultsFile(opts.switchDefaults));
     if (!opts.remoteConfig.empty()) RemoteConfigService::setSource(opts.remoteConfig);
     if (!opts.headless) {
         // In the window the player answers: ads close, consent forms and review dialogs
@@ -66,7 +70,7 @@ void startServices(const FrontEndOptions& opts) {
 
 constexpr const char* kUsage =
     "usage: lanerush [--headless] [--drive] [--data-dir DIR] [--seed N] "
-    "[--device-memory-mb N] [--remote-config FILE|URL] [--first-frame]\n"
+    "[--device-memory-mb N] [--remote-config FILE|URL] [--switch-defaults FILE] [--first-frame]\n"
     "       lanerush [--headless] --autoplay --level N|--endless [--minutes M]|--all-levels [--seed N] ...";
 
 // The autopilot's flags, checked together once every flag is read.
@@ -141,6 +145,8 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfig)) return std::nullopt;
+        } else if (a == "--switch-defaults") {
+            if (!value(o.switchDefaults)) return std::nullopt;
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return std::nullopt;

@@ -15,6 +15,8 @@ struct FrontEndOptions {
     std::optional<std::uint64_t> seed;
     std::optional<int> deviceMemoryMb;
     std::string remoteConfig;
+    /// --switch-defaults FILE: replaces the built-in switch defaults (tests).
+    std::string switchDefaults;
     /// --autoplay: the autopilot plays this session of runs.
     std::optional<AutoplayPlan> autoplay;
     /// --first-frame: headless, print "first frame" once the splash has run one frame, then quit

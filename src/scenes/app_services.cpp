@@ -7,6 +7,7 @@
 #include "ads/utm_manager.h"
 #include "ads/version_code.h"
 #include "platform/core/engine.h"
+#include "platform/services/remote_config.h"
 
 #include "ads/ads_manager.h"
 
@@ -17,30 +18,15 @@ namespace {
 Weak<Object> g_services;
 Weak<Object> g_facade;
 
-// The switches before the first fetch: the empty text of every key, so a launch without
-// network behaves exactly like a server that defines no key (the documented meaning of
-// each empty switch: banners at both places, interstitials at placements 1 and 3, app-open
-// ad 1 at start and on return, a 5 s cool-down, every network on).
+// The switches before the first fetch: the game's in-app defaults where it has any (the
+// front end installs them), else the empty text of the key, so a launch without network
+// behaves as the server would answer.
 void setSceneSwitchValues(FireBaseRemoteConfig& config) {
-    config.adDelay = "";
-    config.openAd = "";
-    config.OnNextAd = "";
-    config.Rwd2xPanel = "";
-    config.maxAdmobAd = "";
-    config.bannerAd = "";
-    config.RectBanner = "";
-    config.WinLose = "";
-    config.levelWiseAd = "";
-    config.AppSwitch = "";
-    config.resetTimer = "";
-    config.interNetwork = "";
-    config.rewardNetwork = "";
-    config.openAdNetwork = "";
-    config.smllBnrNetwork = "";
-    config.rectBnrNetwork = "";
-    config.levelWiseOpenAd = "";
-    config.removead = "";
-    config.mainrestart = "";
+    const RemoteConfigService::Values defaults = RemoteConfigService::defaults();
+    for (const RemoteSwitchField& f : remoteSwitchFields()) {
+        const auto it = defaults.find(f.key);
+        config.*f.field = it == defaults.end() ? std::string() : it->second;
+    }
 }
 
 void buildFacade() {

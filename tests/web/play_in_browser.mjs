@@ -86,6 +86,14 @@ async function tap(page, re, seconds = 20) {
   }
 }
 
+// A finger's tap on a choice that stays on screen once taken (the mode buttons).
+async function choose(page, re, seconds = 20) {
+  step = `choose ${re}`;
+  const b = await waitFor(page, re, seconds);
+  await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+  await sleep(300);
+}
+
 // Saves a screenshot and checks the canvas holds a drawn picture, not one colour.
 async function shot(page, name) {
   await page.screenshot({ path: join(out, `${name}.png`) });
@@ -172,7 +180,7 @@ async function main() {
       await sleep(100);
     }
     await page.mouse.up();
-    await tap(page, /^MainMenu\/Canvas\/ModesPanel\/CampaignButton$/);
+    await choose(page, /^MainMenu\/Canvas\/ModesPanel\/CampaignButton$/);
     await tap(page, /^MainMenu\/Canvas\/ModesPanel\/NextButton$/);
     await shot(page, "levels");
     await tap(page, /^MainMenu\/Canvas\/LevelsPanel\/StartButton$/);

@@ -96,6 +96,17 @@ tap() {
   done
 }
 
+# Taps a choice that stays on screen once taken (the mode buttons): no wait for it to go.
+choose() {
+  step="choose $1"
+  wait_for "$1" "${2:-20}"
+  local xy
+  xy="$(place "$1")" || fail "the button went away"
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $xy click 1
+  sleep 0.3
+}
+
 # The screen drawn, not blank: many colours, and no one colour over most of it.
 shot() {
   local file="$out/$1.png" colours spread
@@ -124,7 +135,7 @@ until held 'MainPanel/PlayButton$'; do
   sleep 0.1
 done
 xdotool mouseup 1
-tap '^MainMenu/Canvas/ModesPanel/CampaignButton$'
+choose '^MainMenu/Canvas/ModesPanel/CampaignButton$'
 tap '^MainMenu/Canvas/ModesPanel/NextButton$'
 tap '^MainMenu/Canvas/LevelsPanel/StartButton$'
 

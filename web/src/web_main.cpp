@@ -1,6 +1,7 @@
 // The page's side of the game: the same engine and scenes as the desktop window, ticked
 // by the page's requestAnimationFrame loop. Each frame hands the draw list to the page
 // as flat numbers, and the page hands back pointer, key and visibility events.
+#include "ads/fire_base_remote_config.h"
 #include "app/autopilot.h"
 #include "app/reflected_classes.h"
 #include "app/screen_buttons.h"
@@ -199,6 +200,7 @@ int main() {
     WebApp& a = app();
     a.engine = new Engine;  // lives as long as the page
     AnalyticsService::setDataDir(kDataDir);
+    installSwitchDefaults(parseSwitchDefaults("(built in)", embeddedSwitchDefaultsText()));
     // The player answers ads, consent forms and review dialogs, as in the window.
     AdNetwork::setAutoClose(false);
     ConsentService::setAutoAnswer(false);

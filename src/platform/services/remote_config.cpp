@@ -217,6 +217,7 @@ const char* fetchStatusName(FetchStatus s) {
 }
 
 void RemoteConfigService::setDefaults(Values defaults) { remoteConfigState().defaults = std::move(defaults); }
+RemoteConfigService::Values RemoteConfigService::defaults() { return remoteConfigState().defaults; }
 
 void RemoteConfigService::fetch(double cacheExpirySeconds, FetchCallback done) {
     remoteConfigState().startFetch(cacheExpirySeconds, {false, {}, std::move(done)});

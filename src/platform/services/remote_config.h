@@ -29,8 +29,9 @@ public:
     /// Gets true when activation changed the active set to newly fetched values.
     using ActivateCallback = std::function<void(bool activated)>;
 
-    /// In-app defaults, read for keys the active set lacks (the game sets none).
+    /// In-app defaults, read for keys the active set lacks.
     static void setDefaults(Values defaults);
+    static Values defaults();
 
     /// Asks the source for its values unless a successful fetch is younger than
     /// cacheExpirySeconds of wall-clock time (0: always ask). The status is Pending
