@@ -1,5 +1,6 @@
 #include "shell/splash_screen.h"
 
+#include "ads/ads_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -46,6 +47,10 @@ Routine SplashScreen::Splash() {
         Prefs::setInt("firstTime", 1);
         Prefs::setInt("dailyon", 0);
     }
+    // The splash's loading ends here, long before its bar would fill (13 s): the start-up
+    // app-open window closes now, so an app-open ad that loads later is kept for a return
+    // to the app instead of covering the menu or a run.
+    if (AdsManager* ads = AdsManager::Instance) ads->noAppOpen = true;
     SceneManager::loadScene(1);
 }
 

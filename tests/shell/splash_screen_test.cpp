@@ -2,10 +2,13 @@
 #include "shell/flow_world.h"
 #include "shell/splash_screen.h"
 
+#include "ads/ads_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/services/ad_network.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace lr::test {
 namespace {
@@ -83,6 +86,38 @@ TEST_F(SplashTest, SceneValuesForTheWaitsAreHonouredAndBrokenOnesDoNotStrandTheP
     advance(0.2);
     EXPECT_EQ(scene(), kSceneMainMenu);
     EXPECT_TRUE(Log::contains("loadingTimeGdpr"));
+}
+
+// The start-up window for app-open ads closes when the splash's loading ends: an ad that
+// loads in time shows, one that loads later is kept for a return to the app.
+class SplashAppOpenTest : public SplashTest {
+protected:
+    ~SplashAppOpenTest() override { AdsManager::IsInitialize = false; }
+
+    /// A first launch whose app-open ad takes `latency` s to load; app-open ads shown
+    /// by 30 s after the menu opened.
+    int appOpenShowsAfterLaunch(double latency) {
+        AdNetwork::setLatency(AdKnobTarget::AppOpen, latency);
+        engine.loadSceneImmediate(kSceneSplash);
+        advance(6.9);
+        EXPECT_TRUE(AdsManager::IsInitialize) << "the ads start during the splash";
+        if (!AdsManager::Instance) throw std::runtime_error("no ad facade");
+        EXPECT_FALSE(AdsManager::Instance->noAppOpen);
+        advance(0.2);
+        EXPECT_EQ(scene(), kSceneMainMenu);
+        EXPECT_TRUE(AdsManager::Instance->noAppOpen) << "the window closed with the splash";
+        advance(30);
+        EXPECT_NE(AdsManager::Instance->appOpen, nullptr) << "the ad loaded and is held";
+        const AdNetworkInfo info = AdNetwork::info();
+        return info.shows[static_cast<std::size_t>(AdFormat::AppOpen)] +
+               (info.showing && info.showing->format == AdFormat::AppOpen ? 1 : 0);
+    }
+};
+
+TEST_F(SplashAppOpenTest, AnAppOpenAdThatLoadsDuringTheSplashShows) { EXPECT_EQ(appOpenShowsAfterLaunch(0.5), 1); }
+
+TEST_F(SplashAppOpenTest, AnAppOpenAdThatLoadsAfterTheSplashIsKeptNotShown) {
+    EXPECT_EQ(appOpenShowsAfterLaunch(12), 0);
 }
 
 }  // namespace
