@@ -273,7 +273,16 @@ void makeEndShells(Object& parent, LevelManager& level) {
     Object& popup = makeEndShell(parent, "FailedPopUp", "GAME OVER", false);
     level.FailedPopUp = &popup;
 
-    level.FirstTimeTutorialCampaign = &makeEndShell(parent, "FirstTimeTutorialCampaign", "WELL DONE");
+    // The first clear's panel lies over the whole clear screen: without a way on of its
+    // own the player could never reach NEXT, RESTART or HOME under it.
+    Object& welcome = makeEndShell(parent, "FirstTimeTutorialCampaign", "WELL DONE");
+    level.FirstTimeTutorialCampaign = &welcome;
+    const Weak<Object> welcomeSelf = &welcome;
+    makeButton("ContinueButton", welcome, Place::centre({0, 0}, {600, 160}), "CONTINUE", colours::kGreen,
+               [welcomeSelf] {
+                   if (Object* o = welcomeSelf.get()) o->setActive(false);
+               },
+               &level);
     makeRemoveAdPanels(parent, level);
 }
 
