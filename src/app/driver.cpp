@@ -605,9 +605,7 @@ std::string Driver::handle(std::string_view line) {
             }
             if (sub == "flush") {
                 expectWords(w, 2, "prefs flush");
-                Prefs::flush();
-                if (Prefs::isBackedByDisk() && Prefs::pendingChanges() > 0)
-                    refuse("ioError", "the store could not be written (see the log)");
+                if (!Prefs::flush()) refuse("ioError", "the store could not be written (see the log)");
                 return dumpLine(okReply());
             }
             badArgument("prefs: unknown operation '" + std::string(sub) + "' (get, set, delete, flush)");

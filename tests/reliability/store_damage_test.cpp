@@ -1,11 +1,14 @@
-// Damaged store and journal files: whatever the damage, opening never crashes; damage
-// that SQLite would read past is caught, set aside, and the game starts fresh; a journal
-// cut short is a torn tail and leaves the store at an earlier whole commit.
+// Damaged store and journal files: whatever the damage, opening never crashes. A damaged
+// file is set aside and the game starts fresh; a damaged journal is copied aside and the
+// store keeps the file and every whole flush before the damage, as SQLite's own recovery
+// would, saying what was dropped; a journal cut short is a torn tail and leaves the store
+// at an earlier whole commit. A store file laid out by another program is damage too.
 #include "platform/core/log.h"
 #include "platform/prefs/detail/prefs_file.h"
 #include "platform/prefs/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -88,10 +91,10 @@ protected:
 };
 
 TEST_F(StoreDamageTest, DamagedFilesAreSetAsideAndCutJournalsFallBackToAWholeCommit) {
-    enum class Expect { SetAside, EarlierCommit, LastCommit };
+    enum class Expect { SetAside, KeptBeforeTheDamage, EarlierCommit, LastCommit };
     struct Case {
         const char* name;
-        bool inJournal;  // damage the -wal of a crashed store, else the checkpointed file
+        bool inJournal;  // damage the -wal of a crashed store (or its file beside it), else the checkpointed file
         std::function<void(const std::string& path)> damage;
         Expect expect;
     };
@@ -108,15 +111,21 @@ TEST_F(StoreDamageTest, DamagedFilesAreSetAsideAndCutJournalsFallBackToAWholeCom
         {"file: cut to a third", false, truncateTo(1.0 / 3), Expect::SetAside},
         {"file: cut inside the header", false, [](const std::string& p) { fs::resize_file(p, 60); },
          Expect::SetAside},
-        {"journal: header byte flipped", true, [](const std::string& p) { flipByte(p, 13); }, Expect::SetAside},
+        {"journal: header byte flipped", true, [](const std::string& p) { flipByte(p, 13); },
+         Expect::KeptBeforeTheDamage},
         {"journal: first frame's page flipped", true,
-         [](const std::string& p) { flipByte(p, kWalHeader + 24 + 700); }, Expect::SetAside},
+         [](const std::string& p) { flipByte(p, kWalHeader + 24 + 700); }, Expect::KeptBeforeTheDamage},
         {"journal: a middle frame's salt flipped", true,
-         [](const std::string& p) { flipByte(p, kWalHeader + 3 * kFrame + 9); }, Expect::SetAside},
+         [](const std::string& p) { flipByte(p, kWalHeader + 3 * kFrame + 9); }, Expect::KeptBeforeTheDamage},
         {"journal: all junk", true,
          [](const std::string& p) {
              std::ofstream(p, std::ios::binary | std::ios::trunc) << std::string(5 * kFrame, '\x7f');
          },
+         Expect::KeptBeforeTheDamage},
+        // SQLite deletes the journal of an empty file unread; the flushes in it are the store.
+        {"file beside its journal: emptied", true,
+         [](const std::string& wal) { fs::resize_file(wal.substr(0, wal.size() - 4), 0); }, Expect::SetAside},
+        {"file beside its journal: gone", true, [](const std::string& wal) { fs::remove(wal.substr(0, wal.size() - 4)); },
          Expect::SetAside},
         {"journal: last frame cut short", true, [](const std::string& p) { fs::resize_file(p, fs::file_size(p) - 100); },
          Expect::EarlierCommit},
@@ -143,6 +152,7 @@ TEST_F(StoreDamageTest, DamagedFilesAreSetAsideAndCutJournalsFallBackToAWholeCom
             ASSERT_GT(fs::file_size(file()), 4 * 4096u);
         }
         c.damage(c.inJournal ? file() + "-wal" : file());
+        const auto damagedWal = fs::exists(file() + "-wal") ? fs::file_size(file() + "-wal") : 0;
 
         ASSERT_TRUE(Prefs::open(dir));  // never a crash, always a working store
         ASSERT_TRUE(Prefs::isBackedByDisk());
@@ -150,12 +160,24 @@ TEST_F(StoreDamageTest, DamagedFilesAreSetAsideAndCutJournalsFallBackToAWholeCom
         const bool aside = fs::exists(file() + ".damaged-1");
         switch (c.expect) {
             case Expect::SetAside:
-                EXPECT_TRUE(aside);
+                EXPECT_TRUE(aside || c.inJournal);  // a file that is gone leaves only its journal to keep
                 EXPECT_TRUE(Log::contains("set aside as"));
+                EXPECT_TRUE(Log::contains("is damaged"));
                 EXPECT_TRUE(Prefs::keys().empty());
                 if (c.inJournal) {
                     EXPECT_TRUE(fs::exists(file() + ".damaged-1-wal"));
                 }
+                break;
+            case Expect::KeptBeforeTheDamage:
+                // The damaged pair is kept whole for a look later; the store goes on from
+                // the file and the flushes before the damage, never from the last one.
+                EXPECT_TRUE(aside);
+                EXPECT_TRUE(fs::exists(file() + ".damaged-1-wal"));
+                EXPECT_EQ(fs::file_size(file() + ".damaged-1-wal"), damagedWal);
+                EXPECT_TRUE(Log::contains("flushes before the damage")) << (Log::count() ? Log::lastLines(1)[0] : "");
+                EXPECT_TRUE(Prefs::keys().empty() ||
+                            std::find(commits.begin(), commits.end() - 1, got) != commits.end() - 1)
+                    << "coins " << Prefs::getInt("Coins");
                 break;
             case Expect::EarlierCommit:
                 EXPECT_FALSE(aside);
@@ -171,10 +193,98 @@ TEST_F(StoreDamageTest, DamagedFilesAreSetAsideAndCutJournalsFallBackToAWholeCom
         }
         // Whatever it found, the store saves again.
         Prefs::setInt("Coins", 42);
+        EXPECT_TRUE(Prefs::flush());
         Prefs::close();
         Prefs::resetForTests();
         ASSERT_TRUE(Prefs::open(dir));
         EXPECT_EQ(Prefs::getInt("Coins"), 42);
+        Prefs::close();
+    }
+}
+
+// Damage in the frames of the flush before the last one: SQLite would drop both without a
+// word (5001 coins back to 1). Wherever in that flush's frame the damage is, it is found,
+// and the store keeps the file and every flush before it.
+TEST_F(StoreDamageTest, DamageInTheFlushBeforeTheLastKeepsEveryFlushBeforeIt) {
+    struct Case {
+        const char* name;
+        std::uintmax_t offsetInFrame;
+    };
+    const Case cases[] = {
+        {"its page", 24 + 2000},
+        {"its page number", 2},
+        {"its salt", 9},
+        {"its end-of-flush mark", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::resetForTests();
+        Log::clearCapture();
+        fs::remove_all(dir);
+        ASSERT_TRUE(Prefs::open(dir));
+        // One small key a flush: every flush is one frame, which ends it.
+        const int coins[] = {1, 20, 300, 5001, 5002};
+        for (const int n : coins) {
+            Prefs::setInt("Coins", n);
+            ASSERT_TRUE(Prefs::flush());
+        }
+        fs::copy_file(file(), saved + "/db", fs::copy_options::overwrite_existing);
+        fs::copy_file(file() + "-wal", saved + "/wal", fs::copy_options::overwrite_existing);
+        Prefs::resetForTests();
+        fs::remove(file() + "-shm");
+        fs::copy_file(saved + "/db", file(), fs::copy_options::overwrite_existing);
+        fs::copy_file(saved + "/wal", file() + "-wal", fs::copy_options::overwrite_existing);
+        const std::uintmax_t frames = (fs::file_size(file() + "-wal") - kWalHeader) / kFrame;
+        ASSERT_GE(frames, 5u);
+        flipByte(file() + "-wal", kWalHeader + (frames - 2) * kFrame + c.offsetInFrame);
+
+        ASSERT_TRUE(Prefs::open(dir));
+        EXPECT_EQ(Prefs::getInt("Coins"), 300);
+        EXPECT_TRUE(Log::contains("dropped 2 flushes")) << (Log::count() ? Log::lastLines(1)[0] : "");
+        EXPECT_TRUE(Log::contains(file() + ".damaged-1"));
+        EXPECT_TRUE(fs::exists(file() + ".damaged-1-wal"));
+        // What it kept is saved on: a later launch finds it with no word of damage.
+        Prefs::setInt("Coins", 310);
+        EXPECT_TRUE(Prefs::flush());
+        Prefs::resetForTests();
+        Log::clearCapture();
+        ASSERT_TRUE(Prefs::open(dir));
+        EXPECT_EQ(Prefs::getInt("Coins"), 310);
+        EXPECT_FALSE(Log::contains("damaged"));
+        Prefs::close();
+    }
+}
+
+// A store file whose "prefs" table another program laid out would fail every save for
+// ever: it is set aside as damage and a fresh store saves.
+TEST_F(StoreDamageTest, ATableOfAnotherLayoutIsSetAsideAndAFreshStoreSaves) {
+    const char* layouts[] = {
+        "CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('Coins', 9)",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+        "CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'read only'); END",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+        "CREATE UNIQUE INDEX one_value ON prefs(value); INSERT INTO prefs VALUES('Other', 5)",
+        "CREATE TABLE settings(key, value); CREATE VIEW prefs AS SELECT key, value FROM settings",
+    };
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        Prefs::resetForTests();
+        Log::clearCapture();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, layout, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        ASSERT_TRUE(Prefs::open(dir));
+        EXPECT_TRUE(Log::contains("another program's layout")) << (Log::count() ? Log::lastLines(1)[0] : "");
+        EXPECT_TRUE(fs::exists(file() + ".damaged-1"));
+        Prefs::setInt("Coins", 5);
+        EXPECT_TRUE(Prefs::flush());
+        Prefs::resetForTests();
+        ASSERT_TRUE(Prefs::open(dir));
+        EXPECT_EQ(Prefs::getInt("Coins"), 5);
         Prefs::close();
     }
 }

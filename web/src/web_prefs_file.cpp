@@ -6,12 +6,16 @@
 #include "platform/core/log.h"
 
 #include <emscripten/emscripten.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <string>
+#include <vector>
 
 // The desktop's connection handle is opaque to the store; here it only marks "open".
 struct sqlite3 {
@@ -64,6 +68,44 @@ EM_JS(int, lrStorageUsable, (), {
 
 std::string itemKey(const std::string& path) { return "lanerush:" + path; }
 
+// The store writes one flat object of a few kilobytes; the browser keeps a few megabytes a site.
+constexpr std::size_t kMaxItemBytes = std::size_t{1} << 20;
+constexpr int kMaxDepth = 16;
+
+// How deep brackets nest in JSON text (strings skipped), counted without recursion and
+// stopping as soon as it passes the limit.
+int nestingOf(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > kMaxDepth) return deepest;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string bounded(const std::string& key) { return key.size() <= 60 ? key : key.substr(0, 60) + "..."; }
+
+std::string freeAsideName(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path + ".damaged-" + std::to_string(n);
+        char* taken = lrStorageGet(itemKey(aside).c_str());
+        if (!taken) return aside;
+        std::free(taken);
+    }
+    return {};
+}
+
 }  // namespace
 
 PrefsFile::~PrefsFile() { close(); }
@@ -81,12 +123,26 @@ PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string
     }
     out.clear();
     if (char* raw = lrStorageGet(itemKey(path).c_str())) {
-        const auto doc = nlohmann::json::parse(raw, nullptr, false);
+        const std::string text(raw);
         std::free(raw);
-        if (doc.is_discarded() || !doc.is_object()) {
-            reason = "the stored item is not a JSON object";
+        // Whatever sits in the item came from outside the game's control (another page of
+        // the site, a tool, a hand): its size and depth are checked before it is parsed.
+        if (text.size() > kMaxItemBytes) {
+            reason = fmt::format("the stored item is {} bytes, more than the {} a store ever takes", text.size(),
+                                 kMaxItemBytes);
             return PrefsOutcome::Damaged;
         }
+        if (const int depth = nestingOf(text); depth > kMaxDepth) {
+            reason = fmt::format("the stored item nests more than {} levels deep; the store is one flat object", kMaxDepth);
+            return PrefsOutcome::Damaged;
+        }
+        const auto doc = nlohmann::json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            reason = doc.is_discarded() ? "the stored item is not JSON"
+                                        : fmt::format("the stored item is a JSON {}, not an object", doc.type_name());
+            return PrefsOutcome::Damaged;
+        }
+        std::vector<std::string> dropped;
         for (const auto& [key, value] : doc.items()) {
             if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                 value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
@@ -94,9 +150,19 @@ PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string
             } else if (value.is_string()) {
                 out.emplace(key, PrefsValue(value.get<std::string>()));
             } else {
-                Log::info("Prefs: stored entry '{}' holds {}, neither a 32-bit integer nor a string; dropped", key,
-                          value.dump());
+                // Named by its kind, never printed: it may be huge or deeply nested.
+                if (dropped.size() < 3) dropped.push_back(fmt::format("'{}' ({})", bounded(key), value.type_name()));
+                else if (dropped.size() == 3) dropped.push_back("...");
             }
+        }
+        if (!dropped.empty()) {
+            // The good entries play on; the item as it was is kept aside for a look later.
+            std::string why;
+            const std::string aside = copyAside(path, why);
+            Log::info("Prefs: stored entries {} hold neither a 32-bit integer nor a string; dropped, {}",
+                      fmt::join(dropped, ", "),
+                      aside.empty() ? fmt::format("and the item cannot be kept aside ({})", why)
+                                    : fmt::format("the item as it was is kept as '{}'", aside));
         }
     }
     g_paths[this] = path;
@@ -150,24 +216,15 @@ std::string setAside(const std::string& path, std::string& reason) {
         reason = "nothing stored";
         return {};
     }
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".damaged-" + std::to_string(n);
-        char* taken = lrStorageGet(itemKey(aside).c_str());
-        if (taken) {
-            std::free(taken);
-            continue;
-        }
-        const bool moved = lrStorageSet(itemKey(aside).c_str(), raw) && lrStorageSet(itemKey(path).c_str(), "{}");
-        std::free(raw);
-        if (!moved) {
-            reason = "localStorage refused the write";
-            return {};
-        }
-        return aside;
-    }
+    const std::string aside = freeAsideName(path);
+    const bool moved = !aside.empty() && lrStorageSet(itemKey(aside).c_str(), raw) &&
+                       lrStorageSet(itemKey(path).c_str(), "{}");
     std::free(raw);
-    reason = "too many damaged copies kept";
-    return {};
+    if (!moved) {
+        reason = aside.empty() ? "too many damaged copies kept" : "localStorage refused the write (storage off or full)";
+        return {};
+    }
+    return aside;
 }
 
 // The same digest as the desktop store's, so a store digests alike on either.
@@ -195,7 +252,38 @@ std::uint64_t digestOf(const PrefsMap& values) {
     return h;
 }
 
-bool walLooksDamaged(const std::string&, std::string&) { return false; }
+WalCheck checkWal(const std::string&) { return {}; }
+
+// Storage the page cannot write is storage it cannot read either.
+bool readWithoutWriting(const std::string&, PrefsMap& out, std::string& reason) {
+    out.clear();
+    reason = "the browser's localStorage is not available";
+    return false;
+}
+
+std::string copyAside(const std::string& path, std::string& reason) {
+    char* raw = lrStorageGet(itemKey(path).c_str());
+    if (!raw) {
+        reason = "nothing stored";
+        return {};
+    }
+    const std::string aside = freeAsideName(path);
+    const bool copied = !aside.empty() && lrStorageSet(itemKey(aside).c_str(), raw);
+    std::free(raw);
+    if (!copied) {
+        reason = aside.empty() ? "too many damaged copies kept" : "localStorage refused the write (storage off or full)";
+        return {};
+    }
+    return aside;
+}
+
+// One page is one copy of the game as far as its storage is concerned.
+DirLock lockDataDir(const std::string&, int& fd, std::string&) {
+    fd = -1;
+    return DirLock::Unsupported;
+}
+void unlockDataDir(int) {}
+bool dataDirIsShared(const std::string&, unsigned&) { return false; }
 void setVfsForTests(std::string) {}
 void failNextOpensForTests(int n) { g_failOpens = n; }
 void setOpenFailureForTests(bool on) { g_openFailure = on; }

@@ -27,6 +27,12 @@ struct Store {
     bool open = false;
     bool hookRegistered = false;
     bool failing = false;  // the last flush failed and said so; repeats stay quiet
+    std::string dataDir;   // while no file backs the store, each flush tries it again
+    // Memory holds all the file held (it was read, or has been saved since): on reopening,
+    // memory wins. Until then only the pending writes go on top of what the file holds.
+    bool memoryIsWhole = false;
+    bool otherCopy = false;  // another copy of the game holds the data folder: never save
+    int dirLock = -1;
     // Durability knobs from the environment (see prefs.h).
     int ackFd = -1;
     int flushIntervalMs = 0;
@@ -107,39 +113,73 @@ void put(std::string_view key, T value) {
     markPending(s, key);
 }
 
-// Opens the file at s.path into `loaded`; a file that cannot serve is set aside and a
-// fresh one takes its place. False leaves the store in memory only.
-bool openFile(Store& s, detail::PrefsMap& loaded) {
-    std::string reason;
+// Opens the file at s.path into `loaded`. A damaged file is set aside and a fresh one
+// takes its place; any other failure leaves every file as it is. False with the reason
+// when no file could be opened.
+bool openFile(Store& s, detail::PrefsMap& loaded, std::string& reason) {
     const PrefsOutcome first = s.file.open(s.path, loaded, reason);
-    if (first == PrefsOutcome::Ok) return true;
-    if (first == PrefsOutcome::Busy) {
-        Log::info("Prefs: store file '{}' is locked by another program ({}); progress is kept in memory only "
-                  "and will not be saved",
-                  s.path, reason);
+    if (first == PrefsOutcome::Ok) {
+        if (!reason.empty()) Log::info("Prefs: {}", reason);  // what a damaged journal cost
+        return true;
+    }
+    if (first != PrefsOutcome::Damaged) return false;
+    std::string moveReason;
+    const std::string aside = detail::setAside(s.path, moveReason);
+    if (aside.empty()) {
+        reason = fmt::format("it is damaged ({}) and cannot be set aside ({})", reason, moveReason);
         return false;
     }
-    const char* what = first == PrefsOutcome::Damaged ? "is damaged" : "cannot be opened";
-    if (detail::fileExists(s.path)) {
-        std::string moveReason;
-        const std::string aside = detail::setAside(s.path, moveReason);
-        if (aside.empty()) {
-            Log::info("Prefs: store file '{}' {} ({}) and cannot be set aside ({}); progress is kept in memory "
-                      "only and will not be saved",
-                      s.path, what, reason, moveReason);
-            return false;
-        }
-        Log::info("Prefs: store file '{}' {} ({}); set aside as '{}', starting with a fresh store", s.path, what,
-                  reason, aside);
-    } else {
-        Log::info("Prefs: store file '{}' {} ({}); trying a fresh one", s.path, what, reason);
-    }
+    Log::info("Prefs: store file '{}' is damaged ({}); set aside as '{}', starting with a fresh store", s.path,
+              reason, aside);
     loaded.clear();
-    if (s.file.open(s.path, loaded, reason) == PrefsOutcome::Ok) return true;
-    Log::info("Prefs: fresh store file '{}' cannot be opened either ({}); progress is kept in memory only and "
-              "will not be saved",
-              s.path, reason);
+    std::string again;
+    if (s.file.open(s.path, loaded, again) == PrefsOutcome::Ok) return true;
+    reason = fmt::format("a fresh file cannot be opened either: {}", again);
     return false;
+}
+
+void keepPendingOnTop(Store& s, detail::PrefsMap& loaded) {
+    for (const auto& k : s.pending) {
+        const auto v = s.values.find(k);
+        if (v == s.values.end()) loaded.erase(k);
+        else loaded.insert_or_assign(k, v->second);
+    }
+    s.values = std::move(loaded);
+    s.memoryIsWhole = true;
+}
+
+// Puts a file behind the store. False with the reason, touching no file, when it cannot.
+bool attach(Store& s, std::string& reason) {
+    if (!detail::ensurePrivateDir(s.dataDir, reason)) {
+        reason = fmt::format("the data folder '{}' is not usable: {}", s.dataDir, reason);
+        return false;
+    }
+    s.path = s.dataDir + "/prefs.sqlite";
+    detail::PrefsMap loaded;
+    if (!openFile(s, loaded, reason)) return false;
+    if (!s.memoryIsWhole) {
+        // Writes made before opening were never committed anywhere: they win over the file.
+        keepPendingOnTop(s, loaded);
+        return true;
+    }
+    // Memory is what the game has been playing with: whatever the file holds otherwise
+    // (a fresh file after damage, an older flush) is written over at the next commit.
+    for (const auto& [key, value] : loaded) {
+        const auto v = s.values.find(key);
+        if (v == s.values.end() || v->second != value) s.pending.insert(key);
+    }
+    for (const auto& kv : s.values)
+        if (loaded.find(kv.first) == loaded.end()) s.pending.insert(kv.first);
+    return true;
+}
+
+// The player chose the folder's mode; it is only worth a word (once a launch, not at
+// every retry) that others can read it.
+void noteSharedFolder(const std::string& dir) {
+    unsigned mode = 0;
+    if (!detail::dataDirIsShared(dir, mode)) return;
+    Log::info("Prefs: data folder '{}' can be read by other users (mode {:04o}); its mode is left as it is", dir,
+              mode);
 }
 
 }  // namespace
@@ -149,6 +189,9 @@ bool Prefs::open(const std::string& dataDir) {
     if (s.open) close();
     s.open = true;
     s.failing = false;
+    s.memoryIsWhole = false;
+    s.otherCopy = false;
+    s.dataDir = dataDir;
     s.ackFd = envInt("LR_PREFS_ACK_FD", 0, 1 << 20);
     s.flushIntervalMs = std::max(0, envInt("LR_PREFS_FLUSH_MS", 1, 3'600'000));
     s.soakKeys = s.flushIntervalMs > 0 && envInt("LR_PREFS_SOAK_KEYS", 0, 1) == 1;
@@ -158,42 +201,48 @@ bool Prefs::open(const std::string& dataDir) {
         Application::addFlushHook([] { Prefs::flush(); });
     }
     std::string reason;
-    if (!detail::ensurePrivateDir(dataDir, reason)) {
-        Log::info("Prefs: data folder '{}' is not usable ({}); progress is kept in memory only and will not be saved",
-                  dataDir, reason);
-        s.path.clear();
-        return false;
+    if (detail::ensurePrivateDir(dataDir, reason)) {
+        noteSharedFolder(dataDir);
+        std::string why;
+        if (detail::lockDataDir(dataDir, s.dirLock, why) == detail::DirLock::HeldElsewhere) {
+            s.otherCopy = true;
+            Log::info("Prefs: data folder '{}' is in use by another copy of the game; this copy will not save", dataDir);
+            return false;
+        }
     }
-    s.path = dataDir + "/prefs.sqlite";
+    if (attach(s, reason)) return true;
+    // Not damage: a full disk, a read-only file, a lock. The player's files stay exactly as
+    // they are; what can be read of them is played with, and each flush tries again.
     detail::PrefsMap loaded;
-    if (!openFile(s, loaded)) {
-        s.path.clear();
-        return false;
-    }
-    // Writes made before opening were never committed anywhere: they win over the file.
-    for (const auto& k : s.pending) {
-        const auto v = s.values.find(k);
-        if (v == s.values.end()) loaded.erase(k);
-        else loaded.insert_or_assign(k, v->second);
-    }
-    s.values = std::move(loaded);
-    return true;
+    std::string readWhy;
+    const std::string path = s.dataDir + "/prefs.sqlite";
+    const bool read = detail::readWithoutWriting(path, loaded, readWhy);
+    const std::size_t entries = loaded.size();
+    if (read) keepPendingOnTop(s, loaded);
+    Log::info("Prefs: store file '{}' cannot be opened for saving ({}); every file is left as it is, progress is "
+              "kept in memory ({}) and every flush tries again",
+              path, reason,
+              read ? fmt::format("{} saved entries read", entries) : fmt::format("nothing could be read: {}", readWhy));
+    s.failing = true;
+    return false;
 }
 
 void Prefs::close() {
     auto& s = store();
     if (!s.open) return;
     flush();
-    if (s.file.isOpen() && !s.pending.empty())
-        Log::info("Prefs: closing '{}' with {} changes not saved", s.path, s.pending.size());
+    if (!s.pending.empty()) Log::info("Prefs: closing '{}' with {} changes not saved", s.dataDir, s.pending.size());
     s.file.close();
+    detail::unlockDataDir(s.dirLock);
+    s.dirLock = -1;
     s.path.clear();
     s.open = false;
 }
 
 bool Prefs::isOpen() { return store().open; }
 bool Prefs::isBackedByDisk() { return store().file.isOpen(); }
-std::string Prefs::filePath() { return store().path; }
+bool Prefs::otherCopyHoldsDataDir() { return store().otherCopy; }
+std::string Prefs::filePath() { return store().file.isOpen() ? store().path : std::string(); }
 
 std::string Prefs::defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -237,9 +286,26 @@ void Prefs::deleteKey(std::string_view key) {
     markPending(s, key);
 }
 
-void Prefs::flush() {
+bool Prefs::flush() {
     auto& s = store();
-    if (!s.file.isOpen() || s.pending.empty()) return;
+    if (!s.open) return true;  // never opened: memory is all there is, by design
+    if (s.otherCopy) return false;
+    if (!s.file.isOpen()) {
+        std::string reason;
+        if (!attach(s, reason)) {
+            if (!s.failing)
+                Log::info("Prefs: the store still cannot be opened for saving ({}); {} changes are kept in memory",
+                          reason, s.pending.size());
+            s.failing = true;
+            return false;
+        }
+        Log::info("Prefs: store file '{}' opened at last; saving the {} changes kept in memory", s.path,
+                  s.pending.size());
+    }
+    if (s.pending.empty()) {
+        s.failing = false;
+        return true;
+    }
     std::string reason;
     const std::uint64_t seq = s.commits + 1;
     const std::uint64_t digest = s.ackFd >= 0 ? detail::digestOf(s.values) : 0;
@@ -248,13 +314,14 @@ void Prefs::flush() {
     if (out == PrefsOutcome::Damaged) {
         Log::info("Prefs: store file '{}' turned out damaged while saving ({})", s.path, reason);
         s.file.close();
-        detail::PrefsMap loaded;
-        if (!openFile(s, loaded)) {
-            s.path.clear();
-            return;
+        // Memory holds everything: whatever file comes back is brought up to it.
+        if (!attach(s, reason)) {
+            Log::info("Prefs: no store file can be opened ({}); {} changes are kept in memory and every flush tries "
+                      "again",
+                      reason, s.pending.size());
+            s.failing = true;
+            return false;
         }
-        // The fresh file holds nothing: everything in memory is now unsaved.
-        for (const auto& kv : s.values) s.pending.insert(kv.first);
         out = s.file.write(s.values, s.pending, reason);
     }
     if (out == PrefsOutcome::Ok) {
@@ -264,7 +331,7 @@ void Prefs::flush() {
         s.commits = seq;
         s.lastCommit = std::chrono::steady_clock::now();
         if (s.ackFd >= 0) report(s, fmt::format("done {} {:016x}", seq, digest));
-        return;
+        return true;
     }
     // A full disk fails every flush of a session alike; once in the log says it.
     if (!s.failing)
@@ -272,6 +339,7 @@ void Prefs::flush() {
                   "retries",
                   s.pending.size(), s.path, reason);
     s.failing = true;
+    return false;
 }
 
 std::uint64_t Prefs::digest() { return detail::digestOf(store().values); }
@@ -295,11 +363,16 @@ std::vector<std::string> Prefs::keys() {
 void Prefs::resetForTests() {
     auto& s = store();
     s.file.close();
+    detail::unlockDataDir(s.dirLock);
+    s.dirLock = -1;
     s.values.clear();
     s.pending.clear();
     s.path.clear();
+    s.dataDir.clear();
     s.open = false;
     s.failing = false;
+    s.memoryIsWhole = false;
+    s.otherCopy = false;
     s.ackFd = -1;
     s.flushIntervalMs = 0;
     s.soakKeys = false;

@@ -27,10 +27,14 @@ enum class PrefType { None, Int, String };
 class Prefs {
 public:
     /// Opens (creating) "<dataDir>/prefs.sqlite"; missing folders are created 0700, the file
-    /// is 0600. Any open store is closed (flushed) first. The file's entries replace memory;
-    /// writes made since the last flush are kept on top. A damaged or unopenable file is
-    /// logged, set aside as "prefs.sqlite.damaged-<n>" and replaced by a fresh one; if even
-    /// that fails the store goes on in memory only. True when backed by disk.
+    /// is 0600, a folder found already there keeps its mode. Any open store is closed
+    /// (flushed) first. The file's entries replace memory; writes made since the last flush
+    /// are kept on top. A damaged file is logged and set aside as "prefs.sqlite.damaged-<n>"
+    /// (a damaged journal is copied there and the flushes before the damage are kept).
+    /// Any other failure (no space, read-only, locked...) touches no file: what can be read
+    /// is loaded, the store goes on in memory, and every flush tries to open it again.
+    /// While the store is open it holds a lock on the folder; when another copy of the game
+    /// holds it, this one never saves (otherCopyHoldsDataDir()). True when backed by disk.
     static bool open(const std::string& dataDir);
     /// Flushes, then closes the file. Values stay readable in memory afterwards.
     static void close();
@@ -38,6 +42,8 @@ public:
     static bool isOpen();
     /// True while a file backs the store.
     static bool isBackedByDisk();
+    /// True when open() found the data folder held by another copy of the game.
+    static bool otherCopyHoldsDataDir();
     /// $XDG_DATA_HOME/lanerush, else $HOME/.local/share/lanerush.
     static std::string defaultDataDir();
     /// Where the store file lives (empty while in memory only).
@@ -57,8 +63,10 @@ public:
     static void deleteKey(std::string_view key);
 
     /// Commits every pending write and deletion in one durable transaction before
-    /// returning. On failure logs why and keeps everything in memory; the next flush retries.
-    static void flush();
+    /// returning. On failure logs why and keeps everything in memory; the next flush retries
+    /// (reopening the file first when none backs the store). False when something is not
+    /// saved; a store never opened has nothing to save and answers true.
+    static bool flush();
     /// Number of writes and deletions not yet committed to disk.
     static int pendingChanges();
     /// A digest of every entry in memory; equal digests mean equal contents.

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -231,25 +232,61 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndTheStoreGoesOnFresh) {
     }
 }
 
-TEST_F(PrefsTest, FileThatCannotBeOpenedIsSetAsideOrLeftToMemory) {
-    writeStore([] { Prefs::setInt("Coins", 500); });
+// A file that cannot be opened for another reason than damage (a full disk, a read-only
+// file, a lock) is never set aside: the game plays on with what it could read, every
+// flush says it failed and tries again, and the first that can open the file saves all.
+TEST_F(PrefsTest, FileThatCannotBeOpenedIsLeftAsItIsAndSavedOnceItCan) {
+    writeStore([] {
+        Prefs::setInt("Coins", 500);
+        Prefs::setInt("UnlockedLevels", 7);
+    });
+    const auto bytesOf = [](const std::string& p) {
+        std::string out;
+        if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+            std::fclose(f);
+        }
+        return out;
+    };
+    const std::string before = bytesOf(file());
 
-    detail::failNextOpensForTests(1);
-    EXPECT_TRUE(Prefs::open(dir));
-    EXPECT_TRUE(Log::contains("cannot be opened"));
-    EXPECT_TRUE(fs::exists(file() + ".damaged-1"));
-    EXPECT_FALSE(Prefs::hasKey("Coins"));
+    detail::failNextOpensForTests(2);  // the open at launch and the retry at the first flush
+    EXPECT_FALSE(Prefs::open(dir));
+    EXPECT_TRUE(Prefs::isOpen());
+    EXPECT_FALSE(Prefs::isBackedByDisk());
+    EXPECT_TRUE(Log::contains("cannot be opened for saving")) << (Log::count() ? Log::lastLines(1)[0] : "");
+    EXPECT_TRUE(Log::contains("left as it is"));
+    EXPECT_TRUE(Log::contains("CANTOPEN") || Log::contains("unable to open"));
+    EXPECT_FALSE(fs::exists(file() + ".damaged-1"));
+    EXPECT_EQ(Prefs::getInt("Coins"), 500);  // read without writing: the player keeps playing with it
+    EXPECT_EQ(Prefs::getInt("UnlockedLevels"), 7);
+
+    Prefs::setInt("Coins", 650);
+    EXPECT_FALSE(Prefs::flush());
+    EXPECT_EQ(bytesOf(file()), before);
+    EXPECT_EQ(Prefs::pendingChanges(), 1);
+    Log::clearCapture();
+    EXPECT_TRUE(Prefs::flush());  // the file opens now: everything kept in memory is saved
+    EXPECT_TRUE(Log::contains("opened at last"));
+    EXPECT_TRUE(Prefs::isBackedByDisk());
+    EXPECT_EQ(Prefs::pendingChanges(), 0);
+    Prefs::resetForTests();
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::getInt("Coins"), 650);
+    EXPECT_EQ(Prefs::getInt("UnlockedLevels"), 7);
+    EXPECT_FALSE(fs::exists(file() + ".damaged-1"));
     Prefs::resetForTests();
 
-    // Not even a fresh file opens: the game still runs, in memory.
+    // Nothing opens, ever: the game still runs, in memory, and every flush says so.
     Log::clearCapture();
     detail::setOpenFailureForTests(true);
     EXPECT_FALSE(Prefs::open(dir));
     EXPECT_TRUE(Prefs::isOpen());
     EXPECT_FALSE(Prefs::isBackedByDisk());
-    EXPECT_TRUE(Log::contains("memory only"));
     Prefs::setInt("Coins", 3);
-    Prefs::flush();
+    EXPECT_FALSE(Prefs::flush());
+    EXPECT_FALSE(Prefs::flush());
     EXPECT_EQ(Prefs::getInt("Coins"), 3);
     Prefs::close();
     Prefs::resetForTests();
@@ -262,6 +299,7 @@ TEST_F(PrefsTest, FileThatCannotBeOpenedIsSetAsideOrLeftToMemory) {
     EXPECT_TRUE(Log::contains("not a folder"));
     Prefs::setString("k", "v");
     EXPECT_EQ(Prefs::getString("k"), "v");
+    EXPECT_FALSE(Prefs::flush());
 }
 
 TEST_F(PrefsTest, MissingFoldersAreCreatedPrivateAndTheFileToo) {
@@ -275,6 +313,27 @@ TEST_F(PrefsTest, MissingFoldersAreCreatedPrivateAndTheFileToo) {
     EXPECT_EQ(modeOf(nested + "/prefs.sqlite"), 0600u);
     EXPECT_EQ(modeOf(root), 0700u);  // mkdtemp's own folder is left as it was
     EXPECT_EQ(Prefs::filePath(), nested + "/prefs.sqlite");
+    EXPECT_FALSE(Log::contains("can be read by other users"));
+}
+
+// A folder the player made keeps the mode they gave it; that others can read it is said
+// once a launch, however often the store retries.
+TEST_F(PrefsTest, AFolderFoundReadableByOthersKeepsItsModeAndIsNamedOnce) {
+    ASSERT_TRUE(fs::create_directory(dir));
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    detail::failNextOpensForTests(3);
+    EXPECT_FALSE(Prefs::open(dir));
+    Prefs::setInt("Coins", 1);
+    EXPECT_FALSE(Prefs::flush());
+    EXPECT_FALSE(Prefs::flush());
+    EXPECT_TRUE(Prefs::flush());
+    std::size_t said = 0;
+    for (const auto& line : Log::lastLines(Log::count()))
+        if (line.find("can be read by other users") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1u);
+    EXPECT_TRUE(Log::contains("0755"));
+    EXPECT_EQ(modeOf(dir), 0755u);
+    EXPECT_EQ(modeOf(file()), 0600u);
 }
 
 TEST_F(PrefsTest, FailedFlushKeepsValuesAndTheNextFlushRetries) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,9 @@ PrefsOutcome classify(int rc) {
 std::string describe(sqlite3* db, int rc) {
     // Finalizing a statement clears the connection's message; the code then tells it alone.
     const char* msg = db && sqlite3_extended_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // "disk I/O error" alone does not tell a full disk from a failing one.
+    const int sys = db ? sqlite3_system_errno(db) : 0;
+    if (sys != 0) return fmt::format("{} (code {}: {})", msg ? msg : "?", rc, std::strerror(sys));
     return fmt::format("{} (code {})", msg ? msg : "?", rc);
 }
 
@@ -87,69 +91,45 @@ bool createPrivateFile(const std::string& path, std::string& reason) {
     return true;
 }
 
-}  // namespace
 
-PrefsFile::~PrefsFile() { close(); }
-
-void PrefsFile::close() {
-    if (db_) sqlite3_close_v2(db_);
-    db_ = nullptr;
+std::uintmax_t sizeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uintmax_t>(st.st_size) : 0;
 }
 
-PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string& reason) {
-    close();
-    if (gFailOpens != 0) {
-        if (gFailOpens > 0) --gFailOpens;
-        reason = fmt::format("{} (code {}, simulated)", sqlite3_errstr(SQLITE_CANTOPEN), SQLITE_CANTOPEN);
-        return PrefsOutcome::Failed;
+// Walks the b-trees: overwritten pages inside the file only show up that way.
+// SQLITE_OK with an empty verdict when sound; the verdict names the damage otherwise.
+int quickCheck(sqlite3* db, std::string& verdict) {
+    Statement check(db, "PRAGMA quick_check");
+    int rc = check.prepared();
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+        const std::string line = columnText(check.get(), 0);
+        if (line != "ok") verdict = line;
     }
-    if (!createPrivateFile(path, reason)) return PrefsOutcome::Failed;
-    // SQLite replays whatever prefix of the journal checks out and drops the rest without
-    // a word; damage in the middle would silently undo saved progress.
-    if (std::string why; walLooksDamaged(path + "-wal", why)) {
-        reason = fmt::format("journal '{}-wal': {}", path, why);
-        return PrefsOutcome::Damaged;
-    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             gVfs.empty() ? nullptr : gVfs.c_str());
-    auto fail = [&](const char* step) {
-        reason = fmt::format("{}: {}", step, describe(db_, rc));
-        close();
-        return classify(rc);
-    };
-    if (rc != SQLITE_OK) return fail("open");
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+constexpr const char* kTableSql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
-    // The first statement reads the header, so an overwritten header shows up here.
-    if ((rc = exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail("set journal mode");
-    if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail("set synchronous");
-    {
-        // Overwritten pages inside the file only show up when the b-trees are walked.
-        Statement check(db_, "PRAGMA quick_check");
-        if ((rc = check.prepared()) != SQLITE_OK) return fail("prepare check");
-        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-            const std::string verdict = columnText(check.get(), 0);
-            if (verdict != "ok") {
-                reason = fmt::format("integrity check: {}", oneLine(verdict));
-                close();
-                return PrefsOutcome::Damaged;
-            }
-        }
-        if (rc != SQLITE_DONE) return fail("check");
+// A "prefs" table laid out by another program (no primary key, a trigger or an index that
+// refuses writes) would fail every save for ever. Empty when the file is ours or new.
+int foreignLayout(sqlite3* db, std::string& what) {
+    Statement st(db, "SELECT type, name, ifnull(sql, '') FROM sqlite_schema WHERE tbl_name = 'prefs' OR name = 'prefs'");
+    int rc = st.prepared();
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const std::string type = columnText(st.get(), 0), name = columnText(st.get(), 1), sql = columnText(st.get(), 2);
+        if (type == "table" && name == "prefs" && sql == kTableSql) continue;
+        if (what.empty()) what = fmt::format("its {} '{}' is not the store's own ({})", type, name, oneLine(sql));
     }
-    // A header claiming a newer file format opens read-only: every later save would fail.
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        reason = "it opens read-only (its header claims a newer file format)";
-        close();
-        return PrefsOutcome::Failed;
-    }
-    rc = exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
-    if (rc != SQLITE_OK) return fail("create table");
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
-    Statement select(db_, "SELECT key, value FROM prefs");
-    if ((rc = select.prepared()) != SQLITE_OK) return fail("prepare read");
+int readEntries(sqlite3* db, PrefsMap& out) {
+    Statement select(db, "SELECT key, value FROM prefs");
+    int rc = select.prepared();
+    if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* st = select.get();
         std::string key = columnText(st, 0);
@@ -172,9 +152,175 @@ PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string
     }
     if (rc != SQLITE_DONE) {
         out.clear();
-        return fail("read");
+        return rc;
     }
+    return SQLITE_OK;
+}
+
+bool copyFile(const std::string& from, const std::string& to, std::string& reason) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) {
+        reason = fmt::format("cannot read '{}': {}", from, std::strerror(errno));
+        return false;
+    }
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        reason = fmt::format("cannot create '{}': {}", to, std::strerror(errno));
+        std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[65536];
+    for (std::size_t n; ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0;) {
+        for (std::size_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(fd, buf + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) ok = false;
+            else done += static_cast<std::size_t>(w);
+        }
+    }
+    if (!ok || std::ferror(in)) reason = fmt::format("cannot write '{}': {}", to, std::strerror(errno));
+    ok = ok && !std::ferror(in) && ::fsync(fd) == 0;
+    std::fclose(in);
+    ::close(fd);
+    if (!ok) {
+        if (reason.empty()) reason = fmt::format("cannot write '{}': {}", to, std::strerror(errno));
+        std::remove(to.c_str());
+    }
+    return ok;
+}
+
+std::string nextAsideName(const std::string& path) {
+    for (int n = 1;; ++n) {
+        std::string target = fmt::format("{}.damaged-{}", path, n);
+        if (!fileExists(target) && !fileExists(target + "-wal")) return target;
+    }
+}
+
+}  // namespace
+
+PrefsFile::~PrefsFile() { close(); }
+
+void PrefsFile::close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string& reason) {
+    close();
+    if (gFailOpens != 0) {
+        if (gFailOpens > 0) --gFailOpens;
+        reason = fmt::format("open: {} (code {}, simulated)", sqlite3_errstr(SQLITE_CANTOPEN), SQLITE_CANTOPEN);
+        return PrefsOutcome::Failed;
+    }
+    const std::string walPath = path + "-wal";
+    const WalCheck wal = checkWal(walPath);
+    // SQLite deletes the journal of an empty file unread: flushes it holds would be gone.
+    if (sizeOf(path) == 0 && (wal.damaged || wal.keptFlushes > 0)) {
+        reason = fmt::format("the file is empty but its journal holds {} flushes", wal.keptFlushes + wal.droppedFlushes);
+        return PrefsOutcome::Damaged;
+    }
+    std::string notice;
+    if (wal.damaged) {
+        // SQLite replays whatever prefix of the journal checks out and drops the rest
+        // without a word. Keep that prefix, as it would, but keep the damaged journal too
+        // and say what is lost.
+        std::string why;
+        const std::string copy = copyAside(path, why);
+        if (copy.empty()) {
+            reason = fmt::format("journal '{}' is damaged ({}) and cannot be copied aside: {}", walPath, wal.why, why);
+            return PrefsOutcome::Failed;
+        }
+        if (::truncate(walPath.c_str(), static_cast<off_t>(wal.keepBytes)) != 0) {
+            reason = fmt::format("journal '{}' is damaged ({}) and cannot be cut back: {}", walPath, wal.why,
+                                 std::strerror(errno));
+            return PrefsOutcome::Failed;
+        }
+        std::remove((path + "-shm").c_str());
+        notice = fmt::format("journal '{}' is damaged ({}); kept the store file and the {} flushes before the damage, "
+                             "dropped {} flushes from it on; the damaged files are kept as '{}'",
+                             walPath, wal.why, wal.keptFlushes, wal.droppedFlushes, copy);
+    }
+    if (!createPrivateFile(path, reason)) return PrefsOutcome::Failed;
+
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             gVfs.empty() ? nullptr : gVfs.c_str());
+    auto fail = [&](const char* step) {
+        reason = fmt::format("{}: {}", step, describe(db_, rc));
+        close();
+        return classify(rc);
+    };
+    if (rc != SQLITE_OK) return fail("open");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // The first statement reads the header, so an overwritten header shows up here.
+    if ((rc = exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail("set journal mode");
+    if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail("set synchronous");
+    std::string verdict;
+    if ((rc = quickCheck(db_, verdict)) != SQLITE_OK) return fail("check");
+    if (!verdict.empty()) {
+        reason = fmt::format("integrity check: {}", oneLine(verdict));
+        close();
+        return PrefsOutcome::Damaged;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // A header claiming a format no SQLite writes is damage; a file or mount that is
+        // read-only is the player's to mend, and the file stays as it is.
+        unsigned char header[20] = {};
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            if (std::fread(header, 1, sizeof header, f) != sizeof header) header[18] = header[19] = 0;
+            std::fclose(f);
+        }
+        close();
+        if (header[18] > 2 || header[19] > 2) {
+            reason = fmt::format("its header names file format {}/{}, which no SQLite writes", header[18], header[19]);
+            return PrefsOutcome::Damaged;
+        }
+        reason = "it opens read-only (the file or its folder cannot be written)";
+        return PrefsOutcome::Failed;
+    }
+    std::string foreign;
+    if ((rc = foreignLayout(db_, foreign)) != SQLITE_OK) return fail("read layout");
+    if (!foreign.empty()) {
+        reason = fmt::format("another program's layout: {}", foreign);
+        close();
+        return PrefsOutcome::Damaged;
+    }
+    rc = exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    if (rc != SQLITE_OK) return fail("create table");
+    if ((rc = readEntries(db_, out)) != SQLITE_OK) return fail("read");
+    reason = notice;
     return PrefsOutcome::Ok;
+}
+
+bool readWithoutWriting(const std::string& path, PrefsMap& out, std::string& reason) {
+    out.clear();
+    if (!fileExists(path)) return true;
+    // With no journal to replay the file alone is the store: read it as it lies, taking
+    // no lock and creating nothing. Else SQLite must read the journal too.
+    const bool fileAlone = sizeOf(path + "-wal") == 0;
+    std::string name = path;
+    if (fileAlone) {
+        name = "file:";
+        for (const char c : path) {
+            if (c == '%' || c == '?' || c == '#') name += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else name += c;
+        }
+        name += "?immutable=1";
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | (fileAlone ? SQLITE_OPEN_URI : 0),
+                             gVfs.empty() ? nullptr : gVfs.c_str());
+    std::string verdict;
+    if (rc == SQLITE_OK) rc = quickCheck(db, verdict);
+    if (rc == SQLITE_OK && verdict.empty()) rc = readEntries(db, out);
+    if (rc != SQLITE_OK || !verdict.empty()) {
+        reason = verdict.empty() ? describe(db, rc) : fmt::format("integrity check: {}", oneLine(verdict));
+        out.clear();
+    }
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK && verdict.empty();
 }
 
 PrefsOutcome PrefsFile::write(const PrefsMap& values, const PrefsKeySet& keys, std::string& reason) {
@@ -252,20 +398,53 @@ bool ensurePrivateDir(const std::string& dir, std::string& reason) {
 }
 
 std::string setAside(const std::string& path, std::string& reason) {
-    std::string target;
-    for (int n = 1;; ++n) {
-        target = fmt::format("{}.damaged-{}", path, n);
-        if (!fileExists(target) && !fileExists(target + "-wal")) break;
-    }
-    if (std::rename(path.c_str(), target.c_str()) != 0) {
+    const std::string target = nextAsideName(path);
+    const std::string wal = path + "-wal";
+    if (fileExists(path) && std::rename(path.c_str(), target.c_str()) != 0) {
         reason = fmt::format("cannot rename '{}' to '{}': {}", path, target, std::strerror(errno));
         return {};
     }
     // A journal left beside a fresh file would be replayed into it; it belongs to the old one.
-    const std::string wal = path + "-wal";
     if (fileExists(wal)) std::rename(wal.c_str(), (target + "-wal").c_str());
     std::remove((path + "-shm").c_str());
     return target;
+}
+
+std::string copyAside(const std::string& path, std::string& reason) {
+    const std::string target = nextAsideName(path);
+    for (const char* suffix : {"", "-wal"}) {
+        const std::string from = path + suffix;
+        if (fileExists(from) && !copyFile(from, target + suffix, reason)) {
+            std::remove(target.c_str());
+            return {};
+        }
+    }
+    return target;
+}
+
+DirLock lockDataDir(const std::string& dir, int& fd, std::string& reason) {
+    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = fmt::format("cannot open the folder: {}", std::strerror(errno));
+        return DirLock::Unsupported;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return DirLock::Taken;
+    const int err = errno;
+    ::close(fd);
+    fd = -1;
+    reason = std::strerror(err);
+    return err == EWOULDBLOCK ? DirLock::HeldElsewhere : DirLock::Unsupported;
+}
+
+void unlockDataDir(int fd) {
+    if (fd >= 0) ::close(fd);  // closing drops the lock
+}
+
+bool dataDirIsShared(const std::string& dir, unsigned& mode) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return false;
+    mode = static_cast<unsigned>(st.st_mode & 07777);
+    return (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 std::uint64_t digestOf(const PrefsMap& values) {
@@ -316,15 +495,16 @@ void walChecksum(const unsigned char* p, std::size_t n, bool bigEndian, std::uin
 
 }  // namespace
 
-bool walLooksDamaged(const std::string& walPath, std::string& reason) {
+WalCheck checkWal(const std::string& walPath) {
+    WalCheck out;
     std::FILE* f = std::fopen(walPath.c_str(), "rb");
-    if (!f) return false;
+    if (!f) return out;
     std::string bytes;
     char buf[65536];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
     std::fclose(f);
     constexpr std::size_t kHeader = 32, kFrameHeader = 24;
-    if (bytes.size() < kHeader) return false;  // never got a whole header: nothing was committed
+    if (bytes.size() < kHeader) return out;  // never got a whole header: nothing was committed
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::uint32_t magic = be32(p);
     const std::uint32_t pageSize = be32(p + 8);
@@ -337,19 +517,25 @@ bool walLooksDamaged(const std::string& walPath, std::string& reason) {
     if (!headerOk) {
         // SQLite syncs a fresh header before writing any frame behind it.
         const std::size_t frame = kFrameHeader + (sizeOk ? pageSize : 512);
-        if (bytes.size() < kHeader + frame) return false;
-        reason = "the header is broken but frames follow it";
-        return true;
+        if (bytes.size() < kHeader + frame) return out;
+        out.damaged = true;
+        out.why = "the header is broken but frames follow it";
+        out.droppedFlushes = static_cast<int>((bytes.size() - kHeader) / frame);  // at most this many
+        return out;
     }
     const std::size_t frameSize = kFrameHeader + pageSize;
     const std::uint32_t salt1 = be32(p + 16), salt2 = be32(p + 20);
-    long broken = -1;       // first frame that does not check out
-    bool commitAfter = false;  // a commit frame of this journal after the break
+    long broken = -1;             // first frame that does not check out
+    bool brokenClosedFlush = false;  // its header says it ended a flush
+    bool brokenNotOurs = false;      // its salt is not this journal's
+    bool brokenMarked = false;       // its end-of-flush mark is set, whoever wrote it
+    bool commitAfter = false;        // a whole commit frame of this journal after the break
     std::uint32_t c1 = s1, c2 = s2;
     long index = 0;
     for (std::size_t at = kHeader; at + frameSize <= bytes.size(); at += frameSize, ++index) {
         const unsigned char* fr = p + at;
         const bool ours = be32(fr + 8) == salt1 && be32(fr + 12) == salt2;
+        const bool closesFlush = be32(fr + 4) != 0;
         std::uint32_t t1 = c1, t2 = c2;
         walChecksum(fr, 8, bigEndian, t1, t2);
         walChecksum(fr + kFrameHeader, pageSize, bigEndian, t1, t2);
@@ -358,17 +544,40 @@ bool walLooksDamaged(const std::string& walPath, std::string& reason) {
         c1 = be32(fr + 16);
         c2 = be32(fr + 20);
         if (broken < 0) {
-            if (!ok) broken = index;
+            if (!ok) {
+                broken = index;
+                brokenClosedFlush = ours && closesFlush;
+                brokenNotOurs = !ours;
+                brokenMarked = closesFlush;
+                if (brokenClosedFlush) ++out.droppedFlushes;
+            } else if (closesFlush) {
+                ++out.keptFlushes;
+                out.keepBytes = at + frameSize;
+            }
             continue;
         }
-        if (!ours) continue;
-        if (commitAfter) {
-            reason = fmt::format("frame {} is broken but later transactions were written whole", broken + 1);
-            return true;
+        if (!ok) continue;
+        if (closesFlush) ++out.droppedFlushes;
+        if (out.damaged) continue;  // only counting what is lost now
+        // A frame written whole behind the break: SQLite writes a flush's frames only once
+        // the flush before it is durable, so the broken frame's flush had been made whole.
+        if (brokenClosedFlush) {
+            out.why = fmt::format("frame {} ended a flush and is broken, yet later frames were written whole", broken + 1);
+            out.damaged = true;
+        } else if (brokenNotOurs && index == broken + 1) {
+            // The next frame's sum follows on from the broken one's: it was written by this
+            // journal, and only damage changes its salt afterwards.
+            out.why = fmt::format("frame {} lost this journal's salt, yet the next frame follows on from it", broken + 1);
+            out.damaged = true;
+            if (brokenMarked) ++out.droppedFlushes;
+        } else if (commitAfter) {
+            out.why = fmt::format("frame {} is broken but later transactions were written whole", broken + 1);
+            out.damaged = true;
         }
-        if (be32(fr + 4) != 0) commitAfter = true;
+        if (closesFlush) commitAfter = true;
     }
-    return false;
+    if (!out.damaged) out.droppedFlushes = 0;  // a torn tail was never acknowledged
+    return out;
 }
 
 void setVfsForTests(std::string name) { gVfs = std::move(name); }
