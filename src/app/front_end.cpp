@@ -19,6 +19,9 @@
 
 #include <charconv>
 #include <csignal>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -34,14 +37,44 @@ bool parseNumber(const std::string& s, T& out) {
 }
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+volatile std::sig_atomic_t g_endInputOnStop = 0;
 
-extern "C" void onStopSignal(int) { g_stopSignal = 1; }
+extern "C" void onStopSignal(int) {
+    g_stopSignal = 1;
+    // The driver waits on stdin for its next command: from now on it reads the end of its
+    // input and quits as it does then. open and dup2 are safe in a signal handler.
+    if (g_endInputOnStop) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::dup2(fd, STDIN_FILENO);
+            ::close(fd);
+        }
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP end the game as its own quit does, so the store is flushed
+// first. Installed before SDL starts, which then leaves them to us. A second signal ends
+// the process at once, should the way out hang.
+void installStopSignals(bool endInput) {
+    g_endInputOnStop = endInput ? 1 : 0;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+// The frame loops, window and headless, end at the end of the frame a stop signal came in.
+class StopOnSignal : public EngineSystem {
+public:
+    void endFrame() override {
+        if (g_stopSignal) Application::quit();
+    }
+};
 
 // Headless: frames of one physics step of real time, as fast as the CPU allows, until
 // the game quits or the process is asked to stop (the store still flushes then).
 void runHeadless(Engine& engine, bool firstFrameOnly) {
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     if (firstFrameOnly) {
         engine.tick(Engine::kFixedStep);
         // Flushed at once: the start-up measure times this line, not the teardown after it.
@@ -220,9 +253,20 @@ int runFrontEnd(int argc, char** argv) {
         prepareGameMusic();
     if (opts->seed) Random::global().reseed(*opts->seed);
     if (opts->deviceMemoryMb) Application::setDeviceMemoryMb(*opts->deviceMemoryMb);
+    installStopSignals(opts->drive);
     if (opts->dataDir.empty()) opts->dataDir = Prefs::defaultDataDir();
-    if (!Prefs::open(opts->dataDir))
-        Log::info("The store in '{}' could not be opened; progress lives in memory only", opts->dataDir);
+    if (!Prefs::open(opts->dataDir)) {
+        // Two copies saving over each other would each undo the other's progress.
+        if (Prefs::otherCopyHoldsDataDir()) {
+            std::fprintf(stderr,
+                         "lanerush: another copy of the game is running on the data folder '%s'; close it first "
+                         "(or give this one its own --data-dir)\n",
+                         opts->dataDir.c_str());
+            return kExitDataDirInUse;
+        }
+        Log::info("The store in '{}' could not be opened; progress lives in memory until it can be saved",
+                  opts->dataDir);
+    }
 
     // Before the engine, so a crash while the first scene is built is reported too.
     CrashReporter::init(opts->dataDir);
@@ -232,6 +276,7 @@ int runFrontEnd(int argc, char** argv) {
     int code = 0;
     {
         Engine engine;
+        engine.system<StopOnSignal>();
         startServices(*opts);
         registerScenes(engine);
         if (opts->drive) {

@@ -27,6 +27,9 @@ struct FrontEndOptions {
 /// Parses the front end's flags; on a bad flag returns nullopt and sets error.
 std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>& args, std::string& error);
 
+/// Exit status when another copy of the game already runs on the same data folder.
+constexpr int kExitDataDirInUse = 3;
+
 /// The whole program: parses flags, opens the store, runs the scenes.
 int runFrontEnd(int argc, char** argv);
 
