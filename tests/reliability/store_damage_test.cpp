@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -287,6 +289,68 @@ TEST_F(StoreDamageTest, ATableOfAnotherLayoutIsSetAsideAndAFreshStoreSaves) {
         EXPECT_EQ(Prefs::getInt("Coins"), 5);
         Prefs::close();
     }
+}
+
+// One byte flipped anywhere in the journal of a crashed store, at random offsets: the
+// store always comes back at a whole flush, never a mix. A flip in the last flush mostly
+// looks like a torn tail and drops that flush (nothing in the file tells them apart); a
+// flip anywhere before it is found, said, and only the flushes from it on are dropped.
+TEST_F(StoreDamageTest, AByteFlippedAnywhereInTheJournalKeepsEveryFlushBeforeIt) {
+    ASSERT_TRUE(Prefs::open(dir));
+    constexpr int kFlushes = 12;
+    std::vector<std::uintmax_t> endOf;  // frames in the journal once flush i is made (0: before any)
+    endOf.push_back((fs::file_size(file() + "-wal") - kWalHeader) / kFrame);
+    for (int i = 1; i <= kFlushes; ++i) {
+        Prefs::setInt("Coins", i);
+        if (i % 4 == 0) Prefs::setString("Note" + std::to_string(i), std::string(3000, 'n'));  // some flushes span pages
+        ASSERT_TRUE(Prefs::flush());
+        endOf.push_back((fs::file_size(file() + "-wal") - kWalHeader) / kFrame);
+    }
+    fs::copy_file(file(), saved + "/db", fs::copy_options::overwrite_existing);
+    fs::copy_file(file() + "-wal", saved + "/wal", fs::copy_options::overwrite_existing);
+    Prefs::resetForTests();
+    const std::uintmax_t walSize = fs::file_size(saved + "/wal");
+
+    std::mt19937 rng(20261230);
+    int tried = 0, found = 0;
+    for (; tried < 160; ++tried) {
+        const std::uintmax_t at = rng() % walSize;
+        SCOPED_TRACE("byte " + std::to_string(at));
+        Prefs::resetForTests();
+        Log::clearCapture();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(saved + "/db", file());
+        fs::copy_file(saved + "/wal", file() + "-wal");
+        flipByte(file() + "-wal", at);
+
+        ASSERT_TRUE(Prefs::open(dir));
+        // The flush whose frames hold the byte (0: the one that made the table); a flip
+        // in the header breaks them all.
+        int hit = 0;
+        if (at >= kWalHeader) {
+            const std::uintmax_t frame = (at - kWalHeader) / kFrame;
+            while (hit <= kFlushes && endOf[static_cast<std::size_t>(hit)] <= frame) ++hit;
+        }
+        const bool lastFlush = hit == kFlushes;
+        const int expected = std::max(hit - 1, 0);  // the flush before the one hit
+        ASSERT_EQ(Prefs::getInt("Coins"), expected) << "flush hit " << hit;
+        // In the last flush most flips look like a torn tail; a salt that changed under a
+        // frame the next one follows on from is still told for damage. Either way it is the
+        // same flush that goes.
+        if (!lastFlush) {
+            EXPECT_TRUE(Log::contains("dropped"));
+            EXPECT_TRUE(fs::exists(file() + ".damaged-1-wal"));
+            ++found;
+            if (at >= kWalHeader) {
+                EXPECT_TRUE(Log::contains(fmt::format("dropped {} flushes", kFlushes - hit + 1)))
+                    << (Log::count() ? Log::lastLines(1)[0] : "");
+            }
+        }
+        Prefs::resetForTests();
+    }
+    EXPECT_GT(found, tried / 2);
+    std::printf("journal flips tried: %d, damage found and cut back: %d\n", tried, found);
 }
 
 }  // namespace

@@ -238,8 +238,11 @@ PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string
         }
         std::remove((path + "-shm").c_str());
         notice = fmt::format("journal '{}' is damaged ({}); kept the store file and the {} flushes before the damage, "
-                             "dropped {} flushes from it on; the damaged files are kept as '{}'",
-                             walPath, wal.why, wal.keptFlushes, wal.droppedFlushes, copy);
+                             "dropped {} from it on; the damaged files are kept as '{}'",
+                             walPath, wal.why, wal.keptFlushes,
+                             wal.droppedFlushes < 0 ? std::string("every flush in it")
+                                                    : fmt::format("{} flushes", wal.droppedFlushes),
+                             copy);
     }
     if (!createPrivateFile(path, reason)) return PrefsOutcome::Failed;
 
@@ -520,7 +523,11 @@ WalCheck checkWal(const std::string& walPath) {
         if (bytes.size() < kHeader + frame) return out;
         out.damaged = true;
         out.why = "the header is broken but frames follow it";
-        out.droppedFlushes = static_cast<int>((bytes.size() - kHeader) / frame);  // at most this many
+        out.droppedFlushes = -1;  // every one in it, however many: the header frames them
+        if (sizeOk)
+            for (std::size_t at = kHeader; at + frame <= bytes.size(); at += frame)
+                out.droppedFlushes += be32(p + at + 4) != 0 ? 1 : 0;
+        if (out.droppedFlushes >= 0) ++out.droppedFlushes;
         return out;
     }
     const std::size_t frameSize = kFrameHeader + pageSize;
@@ -556,14 +563,17 @@ WalCheck checkWal(const std::string& walPath) {
             }
             continue;
         }
-        if (!ok) continue;
-        if (closesFlush) ++out.droppedFlushes;
-        if (out.damaged) continue;  // only counting what is lost now
-        // A frame written whole behind the break: SQLite writes a flush's frames only once
-        // the flush before it is durable, so the broken frame's flush had been made whole.
-        if (brokenClosedFlush) {
-            out.why = fmt::format("frame {} ended a flush and is broken, yet later frames were written whole", broken + 1);
+        if (ours && closesFlush) ++out.droppedFlushes;  // lost with the break, if it is damage
+        if (out.damaged) continue;
+        if (brokenClosedFlush && ours) {
+            // Any frame of this journal behind a broken one that ended a flush: SQLite writes
+            // a flush's frames only once the flush before it is durable, so that one had been
+            // made whole. (Its stored sum may be what broke: this frame need not check out.)
+            out.why = fmt::format("frame {} ended a flush and is broken, yet later frames were written behind it",
+                                  broken + 1);
             out.damaged = true;
+        } else if (!ok) {
+            continue;
         } else if (brokenNotOurs && index == broken + 1) {
             // The next frame's sum follows on from the broken one's: it was written by this
             // journal, and only damage changes its salt afterwards.
@@ -574,7 +584,7 @@ WalCheck checkWal(const std::string& walPath) {
             out.why = fmt::format("frame {} is broken but later transactions were written whole", broken + 1);
             out.damaged = true;
         }
-        if (closesFlush) commitAfter = true;
+        if (ok && closesFlush) commitAfter = true;
     }
     if (!out.damaged) out.droppedFlushes = 0;  // a torn tail was never acknowledged
     return out;

@@ -73,7 +73,7 @@ struct WalCheck {
     /// SQLite's own recovery would replay.
     std::uintmax_t keepBytes = 0;
     int keptFlushes = 0;     // whole flushes before the break (all of them when undamaged)
-    int droppedFlushes = 0;  // flushes at or after the break
+    int droppedFlushes = 0;  // flushes at or after the break; -1: every one, uncounted
 };
 WalCheck checkWal(const std::string& walPath);
 
