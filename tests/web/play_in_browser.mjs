@@ -4,6 +4,10 @@
 // earned are still saved. Screenshots go to the output folder, each checked to be drawn.
 //
 //   node play_in_browser.mjs <site folder> [<output folder>]
+//
+// Every wait is on the game's own report, never a fixed sleep, and none gives up before
+// LR_WEB_PATIENCE seconds (default 60): a busy machine draws slowly, and a quick one
+// moves on as soon as the game does.
 import { createServer } from "node:http";
 import { readFile, mkdir, writeFile } from "node:fs/promises";
 import { extname, join, normalize, resolve } from "node:path";
@@ -14,6 +18,7 @@ const site = resolve(process.argv[2] ?? "build-web/site");
 const out = resolve(process.argv[3] ?? join(site, "..", "web-test"));
 const browserPath = process.env.LR_CHROMIUM ?? "/usr/bin/chromium";
 const STORE_ITEM = "lanerush:/lanerush/prefs.sqlite";
+const PATIENCE_MS = 1000 * Number(process.env.LR_WEB_PATIENCE ?? 60);
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json" };
 
 let step = "start";
@@ -43,6 +48,19 @@ function serve() {
 }
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+// The end of a wait of `seconds`, never sooner than the patience allows.
+const deadlineIn = (seconds) => Date.now() + Math.max(seconds * 1000, PATIENCE_MS);
+
+// Polls check() until it gives a truthy value; fails with why() after the deadline.
+async function waitUntil(seconds, check, why, pollMs = 200) {
+  const start = Date.now();
+  for (const deadline = deadlineIn(seconds); ;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > deadline) fail(await why(Math.round((Date.now() - start) / 1000)));
+    await sleep(pollMs);
+  }
+}
 
 async function report(page) {
   return page.evaluate(() => window.lanerush && window.lanerush.report());
@@ -53,25 +71,28 @@ async function find(page, re) {
   return r ? r.buttons.find((b) => re.test(b.path)) : undefined;
 }
 
+const AD_CLOSE = /^ServiceOverlay\/FullScreenAd\/Close$/;
+
+// A player closes a simulated ad, and the next tap waits for it to be gone.
 async function closeAds(page) {
-  const ad = await find(page, /^ServiceOverlay\/FullScreenAd\/Close$/);
-  if (ad) await page.mouse.click(ad.x + ad.w / 2, ad.y + ad.h / 2);
+  const ad = await find(page, AD_CLOSE);
+  if (!ad) return;
+  await page.mouse.click(ad.x + ad.w / 2, ad.y + ad.h / 2);
+  await waitUntil(0, async () => !(await find(page, AD_CLOSE)), () => "the ad's close button did not close it");
 }
 
 async function waitFor(page, re, seconds, whileWaiting) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
+  return waitUntil(seconds, async () => {
     const b = await find(page, re);
     if (b) return b;
-    if (Date.now() > deadline) {
-      const r = await report(page);
-      fail(`no button matching ${re} within ${seconds} s; scene ${r && r.sceneName}, buttons:\n  ` +
-           (r ? r.buttons.map((x) => x.path).join("\n  ") : "(no page)"));
-    }
     if (!String(re).includes("FullScreenAd")) await closeAds(page);
     if (whileWaiting) await whileWaiting();
-    await sleep(200);
-  }
+    return undefined;
+  }, async (waited) => {
+    const r = await report(page);
+    return `no button matching ${re} within ${waited} s; scene ${r && r.sceneName}, buttons:\n  ` +
+           (r ? r.buttons.map((x) => x.path).join("\n  ") : "(no page)");
+  });
 }
 
 // A finger's tap at the button's centre, then the button must go (the screen moved on).
@@ -79,11 +100,8 @@ async function tap(page, re, seconds = 20) {
   step = `tap ${re}`;
   const b = await waitFor(page, re, seconds);
   await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
-  const deadline = Date.now() + 10000;
-  while (await find(page, re)) {
-    if (Date.now() > deadline) fail(`the tap did not take: ${re} is still there after 10 s`);
-    await sleep(200);
-  }
+  await waitUntil(10, async () => !(await find(page, re)),
+                  (waited) => `the tap did not take: ${re} is still there after ${waited} s`);
 }
 
 // A finger's tap on a choice that stays on screen once taken (the mode buttons).
@@ -118,13 +136,11 @@ async function shot(page, name) {
 }
 
 async function firstFrame(page, seconds) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const s = await page.evaluate(() => window.lanerush && window.lanerush.stats && window.lanerush.stats());
-    if (s && s.firstFrameMs >= 0) return s.firstFrameMs;
-    if (Date.now() > deadline) fail(`no frame drawn within ${seconds} s`);
-    await sleep(50);
-  }
+  const s = await waitUntil(seconds, async () => {
+    const st = await page.evaluate(() => window.lanerush && window.lanerush.stats && window.lanerush.stats());
+    return st && st.firstFrameMs >= 0 ? st : undefined;
+  }, (waited) => `no frame drawn within ${waited} s`, 50);
+  return s.firstFrameMs;
 }
 
 async function main() {
@@ -173,12 +189,8 @@ async function main() {
     const play = await find(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/);
     await page.mouse.move(play.x + play.w / 2, play.y + play.h / 2);
     await page.mouse.down();
-    for (const deadline = Date.now() + 5000; ;) {
-      const r = await report(page);
-      if (r.held.some((p) => /MainPanel\/PlayButton$/.test(p))) break;
-      if (Date.now() > deadline) fail("the mouse press did not hold the play button");
-      await sleep(100);
-    }
+    await waitUntil(5, async () => (await report(page)).held.some((p) => /MainPanel\/PlayButton$/.test(p)),
+                    () => "the mouse press did not hold the play button", 100);
     await page.mouse.up();
     await choose(page, /^MainMenu\/Canvas\/ModesPanel\/CampaignButton$/);
     await tap(page, /^MainMenu\/Canvas\/ModesPanel\/NextButton$/);
@@ -231,20 +243,22 @@ async function main() {
     step = "the clear pays coins";
     const had = before.Coins ?? 0;
     let coins = had;
-    for (const deadline = Date.now() + 30000; !(coins > had) && Date.now() < deadline;) {
+    await waitUntil(30, async () => {
       await closeAds(page);
-      await sleep(500);
       coins = (await report(page)).prefs.Coins ?? 0;
-    }
-    if (!(coins > had)) {
+      return coins > had;
+    }, async () => {
       const r = await report(page);
-      fail(`no coins earned: ${had} before the run, ${coins} after; store ${JSON.stringify(r.prefs)}; buttons:\n  ` +
-           r.buttons.map((x) => x.path).join("\n  "));
-    }
-    await sleep(1500);
-    coins = (await report(page)).prefs.Coins;
-    const stored = await page.evaluate((k) => JSON.parse(localStorage.getItem(k) || "{}").Coins, STORE_ITEM);
-    if (stored !== coins) fail(`the browser's storage holds ${stored} coins, the game ${coins}`);
+      return `no coins earned: ${had} before the run, ${coins} after; store ${JSON.stringify(r.prefs)}; buttons:\n  ` +
+             r.buttons.map((x) => x.path).join("\n  ");
+    }, 500);
+    // The count may still be running; the flush follows the last coin within half a second.
+    let stored;
+    await waitUntil(5, async () => {
+      coins = (await report(page)).prefs.Coins;
+      stored = await page.evaluate((k) => JSON.parse(localStorage.getItem(k) || "{}").Coins, STORE_ITEM);
+      return stored === coins;
+    }, () => `the browser's storage holds ${stored} coins, the game ${coins}`, 250);
 
     step = "reload keeps the coins";
     await page.reload();

@@ -8,7 +8,12 @@
 #
 # OUT_DIR (default ./window-test) keeps the screenshots, the game's output and the last
 # report. Needs xvfb-run, xauth, xdotool and ImageMagick's import and identify.
+#
+# Every wait is on the game's own report, never a fixed sleep, and none gives up before
+# LR_WINDOW_PATIENCE seconds (default 60): a busy machine draws slowly, and a quick one
+# moves on as soon as the game does.
 set -euo pipefail
+patience="${LR_WINDOW_PATIENCE:-60}"
 
 bin="$(realpath "${1:?usage: play_level_1.sh path/to/lanerush [out_dir]}")"
 out="$(mkdir -p "${2:-window-test}" && realpath "${2:-window-test}")"
@@ -21,7 +26,7 @@ if [ -z "${LR_WINDOW_TEST_INNER:-}" ]; then
     }
   done
   # A display of its own (-a), the window's size, so the window fills the screen.
-  LR_WINDOW_TEST_INNER=1 exec timeout --kill-after=10 150 \
+  LR_WINDOW_TEST_INNER=1 exec timeout --kill-after=10 280 \
     xvfb-run -a -s "-screen 0 540x960x24 -nolisten tcp" bash "$0" "$bin" "$out"
 fi
 
@@ -60,22 +65,32 @@ place() {
 reachable() { place "$1" >/dev/null; }
 held() { [ -f "$report" ] && grep -Eq "^held .*$1" "$report"; }
 
-# A simulated ad covers the screen now and then; a player closes it.
+# The end of a wait of $1 seconds, never sooner than the patience allows.
+deadline_in() { echo $((SECONDS + ($1 > patience ? $1 : patience))); }
+
+# A simulated ad covers the screen now and then; a player closes it, and the next tap
+# waits for it to be gone.
 close_ads() {
-  local xy
+  local xy deadline
   if xy="$(place '^ServiceOverlay/FullScreenAd/Close$')"; then
     # shellcheck disable=SC2086
     xdotool mousemove --sync $xy click 1
-    sleep 0.5
+    deadline=$(deadline_in 0)
+    while reachable '^ServiceOverlay/FullScreenAd/Close$'; do
+      alive
+      [ $SECONDS -lt "$deadline" ] || fail "the ad's close button did not close it"
+      sleep 0.2
+    done
   fi
 }
 
-# Waits up to $2 seconds (closing ads meanwhile) for a button matching $1.
+# Waits at least $2 seconds (closing ads meanwhile) for a button matching $1.
 wait_for() {
-  local deadline=$((SECONDS + $2))
+  local start=$SECONDS deadline
+  deadline=$(deadline_in "$2")
   while ! reachable "$1"; do
     alive
-    [ $SECONDS -lt "$deadline" ] || fail "no button matching '$1' within $2 s"
+    [ $SECONDS -lt "$deadline" ] || fail "no button matching '$1' within $((SECONDS - start)) s"
     [[ "$1" == *FullScreenAd* ]] || close_ads
     sleep 0.2
   done
@@ -89,9 +104,11 @@ tap() {
   xy="$(place "$1")" || fail "the button went away"
   # shellcheck disable=SC2086
   xdotool mousemove --sync $xy click 1
-  local deadline=$((SECONDS + 10))
+  local start=$SECONDS deadline
+  deadline=$(deadline_in 10)
   while reachable "$1"; do
-    [ $SECONDS -lt "$deadline" ] || fail "the tap did not take: '$1' is still there after 10 s"
+    alive
+    [ $SECONDS -lt "$deadline" ] || fail "the tap did not take: '$1' is still there after $((SECONDS - start)) s"
     sleep 0.2
   done
 }
@@ -129,7 +146,7 @@ step="hold the play button"
 xy="$(place '^MainMenu/Canvas/MainPanel/PlayButton$')" || fail "the play button went away"
 # shellcheck disable=SC2086
 xdotool mousemove --sync $xy mousedown 1
-deadline=$((SECONDS + 5))
+deadline=$(deadline_in 5)
 until held 'MainPanel/PlayButton$'; do
   [ $SECONDS -lt $deadline ] || { xdotool mouseup 1; fail "the mouse press did not hold the button"; }
   sleep 0.1
@@ -141,10 +158,11 @@ tap '^MainMenu/Canvas/LevelsPanel/StartButton$'
 
 # The mission card's READY button, when it is up to tap, starts the count-down.
 step="the run starts"
-deadline=$((SECONDS + 40))
+asked=$SECONDS
+deadline=$(deadline_in 40)
 until reachable '/pauseButton$'; do
   alive
-  [ $SECONDS -lt $deadline ] || fail "the run did not start within 40 s"
+  [ $SECONDS -lt $deadline ] || fail "the run did not start within $((SECONDS - asked)) s"
   close_ads
   if reachable 'LevelStartMissionsPanel/EnableCountDownButton$'; then
     # shellcheck disable=SC2046
