@@ -23,6 +23,9 @@ done
 cmake --build "$BUILD_DIR" --target "${targets[@]/#/fuzz_}"
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The targets are built not to recover from a report; this holds for a build made with
+# other options too.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 status=0
 for name in "${targets[@]}"; do
   work="$SCRATCH/$name"

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 
 namespace lr {
@@ -72,6 +73,20 @@ TEST(DateTimeText, DurationComponentsTruncateAndDropDays) {
     }
     // Just under one second left is zero whole seconds.
     EXPECT_EQ(durationParts(kTicksPerSecond - 1).seconds, 0);
+}
+
+// A saved text or a countdown's difference can be any 64-bit word; west of Greenwich
+// the offset is negative and a conversion at the top of the range used to wrap round
+// to a date before year 1 (and the claim time written from it read as "never").
+TEST(DateTimeText, ConversionsAtTheEndsOfTheTickRangeSaturate) {
+    ZoneScope zone("EST5EDT");
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kBottom = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(WallClock::localToUtc(kTop), kTop);
+    EXPECT_GT(WallClock::localToUtc(kTop - 1), kMaxTicks);
+    EXPECT_EQ(WallClock::utcToLocal(kBottom), kBottom);
+    EXPECT_EQ(encodeClaimTime(kTop), encodeClaimTime(kMaxTicks + 5 * 3600 * kTicksPerSecond));
+    EXPECT_NE(encodeClaimTime(kTop), "0");
 }
 
 }  // namespace

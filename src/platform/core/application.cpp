@@ -3,9 +3,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 namespace lr {
@@ -144,20 +146,34 @@ void Application::reset() {
 
 std::int64_t WallClock::nowUtcTicks() { return clock().utcTicks; }
 
+namespace {
+
+// Ticks from outside (a saved text, a countdown's difference) can be any 64-bit word:
+// offsets are added with saturation so the far ends of the range never overflow.
+std::int64_t addTicks(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+}  // namespace
+
 std::int64_t WallClock::utcOffsetTicksAt(std::int64_t utcTicks) {
-    const std::time_t t = static_cast<std::time_t>((utcTicks - kUnixEpochTicks) / kTicksPerSecond);
+    // Outside the calendar's range the offset at its nearest end stands in.
+    const std::int64_t inRange = std::clamp<std::int64_t>(utcTicks, 0, kMaxTicks);
+    const std::time_t t = static_cast<std::time_t>((inRange - kUnixEpochTicks) / kTicksPerSecond);
     std::tm local{};
     if (!localtime_r(&t, &local)) return 0;
     return static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond;
 }
 
-std::int64_t WallClock::utcToLocal(std::int64_t utcTicks) { return utcTicks + utcOffsetTicksAt(utcTicks); }
+std::int64_t WallClock::utcToLocal(std::int64_t utcTicks) { return addTicks(utcTicks, utcOffsetTicksAt(utcTicks)); }
 
 std::int64_t WallClock::localToUtc(std::int64_t localTicks) {
     // The offset depends on the instant; one refinement settles it outside the
     // hour a daylight-saving change skips or repeats.
-    std::int64_t guess = localTicks - utcOffsetTicksAt(localTicks);
-    return localTicks - utcOffsetTicksAt(guess);
+    const std::int64_t guess = addTicks(localTicks, -utcOffsetTicksAt(localTicks));
+    return addTicks(localTicks, -utcOffsetTicksAt(guess));
 }
 
 std::int64_t WallClock::nowLocalTicks() { return utcToLocal(nowUtcTicks()); }
@@ -175,7 +191,10 @@ bool WallClock::setLocal(int year, int month, int day, int hour, int minute, int
     for (int m = 1; m < month; ++m) days += kDays[m - 1] + (m == 2 && leap ? 1 : 0);
     days += day - 1;
     const std::int64_t local = (days * 86400 + hour * 3600 + minute * 60 + second) * kTicksPerSecond;
-    clock().utcTicks = localToUtc(local);
+    // Near either end of the calendar the zone's offset can carry the instant past it.
+    const std::int64_t utc = localToUtc(local);
+    if (utc < 0 || utc > kMaxTicks) return false;
+    clock().utcTicks = utc;
     clock().fraction = 0;
     return true;
 }
@@ -184,6 +203,13 @@ void WallClock::advance(double seconds) {
     if (!(seconds > 0)) return;
     auto& c = clock();
     const double ticks = seconds * static_cast<double>(kTicksPerSecond) + c.fraction;
+    // A step past the calendar's end stops there (and a double that large has no
+    // integer value to cast to).
+    if (!(ticks < static_cast<double>(kMaxTicks - c.utcTicks))) {
+        c.utcTicks = kMaxTicks;
+        c.fraction = 0;
+        return;
+    }
     const auto whole = static_cast<std::int64_t>(ticks);
     c.fraction = ticks - static_cast<double>(whole);
     c.utcTicks = std::min(kMaxTicks, c.utcTicks + whole);

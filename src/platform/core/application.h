@@ -74,8 +74,10 @@ public:
     static std::int64_t utcOffsetTicksAt(std::int64_t utcTicks);
     static std::int64_t localToUtc(std::int64_t localTicks);
     static std::int64_t utcToLocal(std::int64_t utcTicks);
-    /// Sets local time; false if the fields are not a valid date-time.
+    /// Sets local time; false if the fields are not a valid date-time or the instant
+    /// falls outside 0001-01-01 .. 9999-12-31 in UTC.
     static bool setLocal(int year, int month, int day, int hour, int minute, int second);
+    /// Moves the clock on; it stops at the calendar's end (kMaxTicks).
     static void advance(double seconds);
     /// Back to the real time now.
     static void resetToReal();
