@@ -3,6 +3,7 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/services/crash_reporter.h"
 #include "platform/services/detail/remote_config_state.h"
 #include "platform/services/service_queue.h"
 
@@ -10,12 +11,16 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string_view>
+#include <thread>
 
 namespace lr {
 namespace detail {
@@ -25,19 +30,31 @@ bool isHttpSource(const std::string& s) {
     return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
 }
 
-// An address as the log may show it: a query can carry a key, so it is left out.
+}  // namespace
+
 std::string loggedAddress(const std::string& url) {
+    // A query can carry a key, and "user:password@" before the host is a password.
     const auto query = url.find_first_of("?#");
-    return query == std::string::npos ? url : url.substr(0, query) + "?...";
+    std::string shown = query == std::string::npos ? url : url.substr(0, query) + "?...";
+    const auto scheme = shown.find("://");
+    const auto authority = scheme == std::string::npos ? 0 : scheme + 3;
+    const auto authorityEnd = std::min(shown.find_first_of("/?", authority), shown.size());
+    const auto at = shown.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    if (at != std::string::npos && at >= authority && at < authorityEnd) shown.erase(authority, at + 1 - authority);
+    return shown;
 }
+
+namespace {
 
 std::string sourceName(const std::string& s) { return s.empty() ? "simulated server" : loggedAddress(s); }
 
-// Log lines quote what came from outside; keep them one line and short.
-std::string clip(std::string text, std::size_t max = 80) {
+// Log lines quote what came from outside; keep them one line and short (and copy no
+// more of a long text than is shown).
+std::string clip(std::string_view whole, std::size_t max = 80) {
+    std::string text(whole.substr(0, max));
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
-    if (text.size() > max) text = text.substr(0, max) + "...";
+    if (whole.size() > max) text += "...";
     return text;
 }
 
@@ -49,18 +66,109 @@ RemoteConfigAnswer failed(std::string why) {
 
 }  // namespace
 
-RemoteConfigAnswer parseRemoteConfigJson(const std::string& text) {
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return failed(fmt::format("answer is not JSON: \"{}\"", clip(text)));
-    if (!doc.is_object()) return failed(fmt::format("answer is not a JSON object: {}", clip(doc.dump())));
-    RemoteConfigAnswer a;
-    for (const auto& [key, value] : doc.items()) {
-        if (!value.is_string()) {
-            return failed(fmt::format(
-                "value of \"{}\" is not a string: {}", clip(key),
-                clip(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))));
+namespace {
+
+// Reads the answer as a stream of parser events into the values, with no tree and no
+// recursion: the first event out of place (a value that is not a string, an object or
+// an array where a string belongs) ends the read, so an answer nested a million levels
+// deep costs no more than one nested a single level.
+class RemoteConfigReader final {
+public:
+    using json = nlohmann::json;
+
+    RemoteConfigReader(RemoteConfigService::Values& values, std::size_t size) : values_(values), size_(size) {}
+    const std::string& error() const { return error_; }
+
+    bool null() { return refuse("null"); }
+    bool boolean(bool b) { return refuse(b ? "true" : "false"); }
+    bool number_integer(json::number_integer_t n) { return refuse(std::to_string(n)); }
+    bool number_unsigned(json::number_unsigned_t n) { return refuse(std::to_string(n)); }
+    bool number_float(json::number_float_t, const json::string_t& text) { return refuse(clip(text)); }
+    bool binary(json::binary_t&) { return refuse("binary data"); }
+    bool start_array(std::size_t) { return refuse("an array"); }
+    bool end_array() { return refuse("an array"); }
+    bool string(json::string_t& s) {
+        if (depth_ == 0) return refuse("a string");
+        values_[key_] = std::move(s);
+        return true;
+    }
+    bool start_object(std::size_t) {
+        if (depth_ != 0) return refuse("an object");
+        depth_ = 1;
+        return true;
+    }
+    bool key(json::string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        depth_ = 0;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        // The parser's own text quotes the answer ("last read: ..."), which may be
+        // anything at all: only the place is logged.
+        error_ = fmt::format("answer is not JSON ({} bytes): syntax error at byte {}", size_, position);
+        return false;
+    }
+
+private:
+    bool refuse(const std::string& what) {
+        error_ = depth_ == 0 ? fmt::format("answer is not a JSON object: {}", what)
+                             : fmt::format("value of \"{}\" is not a string: {}", clip(key_), what);
+        return false;
+    }
+
+    RemoteConfigService::Values& values_;
+    std::size_t size_;
+    int depth_ = 0;
+    std::string key_;
+    std::string error_;
+};
+
+// Runs a check every 20 ms on a thread of its own until finish() (or destruction).
+class Watcher {
+public:
+    explicit Watcher(std::function<void()> check)
+        : thread_([this, check = std::move(check)] {
+              const CrashThreadScope crashStack;
+              std::unique_lock lock(mutex_);
+              while (!finished_) {
+                  lock.unlock();
+                  check();
+                  lock.lock();
+                  wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; });
+              }
+          }) {}
+    ~Watcher() { finish(); }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    void finish() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
         }
-        a.values[key] = value.get<std::string>();
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
+RemoteConfigAnswer parseRemoteConfigJson(const std::string& text) {
+    if (text.size() > kMaxRemoteConfigBytes)
+        return failed(fmt::format("answer is {} bytes, over the limit of {}", text.size(), kMaxRemoteConfigBytes));
+    RemoteConfigAnswer a;
+    RemoteConfigReader reader(a.values, text.size());
+    if (!nlohmann::json::sax_parse(text, &reader)) {
+        return failed(reader.error().empty() ? std::string("answer is not JSON") : reader.error());
     }
     a.ok = true;
     return a;
@@ -69,14 +177,19 @@ RemoteConfigAnswer parseRemoteConfigJson(const std::string& text) {
 RemoteConfigAnswer readRemoteConfigFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return failed(fmt::format("cannot open \"{}\": {}", path, std::strerror(errno)));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // One byte past the limit is enough to refuse: a device or a growing file is never
+    // read to its end.
+    std::string text(kMaxRemoteConfigBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) return failed(fmt::format("cannot read \"{}\"", path));
-    return parseRemoteConfigJson(text.str());
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxRemoteConfigBytes)
+        return failed(fmt::format("\"{}\" is over the limit of {} bytes", path, kMaxRemoteConfigBytes));
+    return parseRemoteConfigJson(text);
 }
 
-
-RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutSeconds) {
+RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutSeconds, double deadlineSeconds,
+                                         const std::function<bool()>& abandoned) {
     // "scheme://host[:port]" goes to the client, the rest is the request path.
     const auto hostStart = url.find("://") + 3;
     const auto pathStart = url.find('/', hostStart);
@@ -100,30 +213,74 @@ RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutS
     client.set_write_timeout(timeout);
     client.set_follow_location(true);
 
-    const auto res = client.Get(path);
+    // The read timeout bounds each read, not the whole: a server that sends a byte now
+    // and then would hold the request for ever. A watcher stops the client at the
+    // deadline (or once the game no longer waits), again and again until the request
+    // ends, since a stop that lands before the request has its socket does nothing.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::microseconds(static_cast<std::int64_t>(deadlineSeconds * 1e6));
+    std::atomic<bool> stopped{false};
+    Watcher watcher([&] {
+        if (stopped || std::chrono::steady_clock::now() >= deadline || (abandoned && abandoned())) {
+            stopped = true;
+            client.stop();
+        }
+    });
+
+    std::string body;
+    bool overLimit = false;
+    const auto res = client.Get(path, [&](const char* data, std::size_t length) {
+        if (stopped) return false;
+        if (length > kMaxRemoteConfigBytes - body.size()) {
+            overLimit = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    watcher.finish();
+
+    if (overLimit)
+        return failed(fmt::format("answer from {} is over the limit of {} bytes", loggedAddress(url),
+                                  kMaxRemoteConfigBytes));
+    if (stopped)
+        return failed(fmt::format("request to {} gave no whole answer within {} s", loggedAddress(url),
+                                  deadlineSeconds));
     if (!res) return failed(fmt::format("request to {} failed: {} (timeout {} s)", loggedAddress(url),
                                           httplib::to_string(res.error()), timeoutSeconds));
     if (res->status != 200) return failed(fmt::format("{} answered HTTP status {}", loggedAddress(url), res->status));
-    return parseRemoteConfigJson(res->body);
+    return parseRemoteConfigJson(body);
 }
 
-RemoteConfigState::~RemoteConfigState() { joinWorker(); }
+RemoteConfigState::~RemoteConfigState() { abandonHttp(); }
 
-void RemoteConfigState::joinWorker() {
-    if (worker_.joinable()) worker_.join();
+void RemoteConfigState::abandonHttp() {
+    if (!http_) return;
+    std::lock_guard lock(http_->mutex);
+    http_->abandoned = true;
+    http_.reset();
 }
 
 RemoteConfigState& remoteConfigState() { return Engine::current().system<RemoteConfigState>(); }
 
 void RemoteConfigState::beginFrame() {
-    std::optional<RemoteConfigAnswer> result;
+    if (!http_) return;
+    RemoteConfigAnswer answer;
     {
-        std::lock_guard lock(mutex_);
-        result.swap(httpResult_);
+        std::lock_guard lock(http_->mutex);
+        if (http_->done) {
+            answer = std::move(http_->answer);
+        } else if (std::chrono::steady_clock::now() >= httpGiveUp_) {
+            // The worker's watcher stops the request at the deadline; this covers a
+            // worker held where no stop reaches it (a name lookup that hangs).
+            answer = failed(fmt::format("request to {} gave no answer within {} s", loggedAddress(pendingSource),
+                                        httpDeadline));
+        } else {
+            return;
+        }
     }
-    if (!result) return;
-    joinWorker();  // it has stored its answer, so it is about to end
-    ServiceQueue::post([this, a = std::move(*result)]() mutable { complete(std::move(a)); });
+    abandonHttp();
+    ServiceQueue::post([this, a = std::move(answer)]() mutable { complete(std::move(a)); });
 }
 
 void RemoteConfigState::startFetch(double cacheExpirySeconds, Waiter w) {
@@ -161,17 +318,26 @@ void RemoteConfigState::startFetch(double cacheExpirySeconds, Waiter w) {
         a.values = server;
         postAnswer(std::move(a), latency);
     } else if (isHttpSource(source)) {
-        joinWorker();
-        worker_ = std::thread([this, url = source, timeout = httpTimeout] {
+        abandonHttp();
+        http_ = std::make_shared<HttpFetchSlot>();
+        httpGiveUp_ = std::chrono::steady_clock::now() +
+                      std::chrono::microseconds(static_cast<std::int64_t>((httpDeadline + 1.0) * 1e6));
+        std::thread([slot = http_, url = source, timeout = httpTimeout, deadline = httpDeadline] {
+            const CrashThreadScope crashStack;
+            const auto abandoned = [&slot] {
+                std::lock_guard lock(slot->mutex);
+                return slot->abandoned;
+            };
             RemoteConfigAnswer answer;
             try {  // an exception here would end the process from a worker thread
-                answer = fetchRemoteConfigHttp(url, timeout);
+                answer = fetchRemoteConfigHttp(url, timeout, deadline, abandoned);
             } catch (const std::exception& e) {
-                answer = failed(fmt::format("request to {} failed: {}", url, e.what()));
+                answer = failed(fmt::format("request to {} failed: {}", loggedAddress(url), e.what()));
             }
-            std::lock_guard lock(mutex_);
-            httpResult_ = std::move(answer);
-        });
+            std::lock_guard lock(slot->mutex);
+            slot->answer = std::move(answer);
+            slot->done = true;
+        }).detach();
     } else {
         postAnswer(readRemoteConfigFile(source), latency);
     }
@@ -282,6 +448,14 @@ void RemoteConfigService::setHttpTimeout(double seconds) {
         return;
     }
     remoteConfigState().httpTimeout = seconds;
+}
+
+void RemoteConfigService::setHttpDeadline(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        Log::info("RemoteConfig: http deadline {} refused, keeping {}", seconds, remoteConfigState().httpDeadline);
+        return;
+    }
+    remoteConfigState().httpDeadline = seconds;
 }
 
 void RemoteConfigService::setServerValue(const std::string& key, const std::string& value) {

@@ -65,8 +65,11 @@ public:
     /// path of a file with such an object, read at each fetch.
     static void setSource(std::string source);
     static std::string source();
-    /// Whole-request bound of an HTTP fetch (connect and each read), real seconds.
+    /// Bound on an HTTP fetch's connect and on each of its reads, real seconds.
     static void setHttpTimeout(double seconds);
+    /// Bound on a whole HTTP fetch, real seconds (10 unless set): past it the fetch
+    /// fails, however the server is still sending.
+    static void setHttpDeadline(double seconds);
 
     // Knobs of the simulated server (tests and the driver).
     static void setServerValue(const std::string& key, const std::string& value);

@@ -1,5 +1,6 @@
 #include "platform/services/remote_config.h"
 
+#include "platform/services/detail/remote_config_state.h"
 #include "platform/services/service_queue.h"
 #include "support/world.h"
 
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -28,6 +30,12 @@ const char* const kSwitchKeys[] = {
     "bannerAd",   "RectBanner",    "WinLose",       "levelWiseAd",    "AppSwitch",
     "resetTimer", "interNetwork",  "rewardNetwork", "openAdNetwork",  "smllBnrNetwork",
     "rectBnrNetwork", "levelWiseOpenAd", "removead", "mainrestart"};
+
+// An answer nested 50,000 levels deep in 100 KB: a reader that recurses over it runs
+// out of stack.
+std::string deepAnswer() {
+    return R"({"adDelay":)" + std::string(50'000, '[') + std::string(50'000, ']') + "}";
+}
 
 // A loopback server answering well, slowly, with an error status and with bad bodies.
 class LoopbackServer {
@@ -51,6 +59,25 @@ public:
         server_.Get("/non-string", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"adDelay":7})", "application/json");
         });
+        server_.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(deepAnswer(), "application/json");
+        });
+        // An answer that never ends, in 64 KB chunks, until the client hangs up (64 MB at most).
+        server_.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
+                static const std::string chunk = "{\"adDelay\":\"" + std::string(64 * 1024, '9');
+                return offset < (64u << 20) && sink.write(chunk.data(), chunk.size());
+            });
+        });
+        // A byte every 50 ms, each read well inside any timeout, for 10 s at most.
+        server_.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json", [this](std::size_t offset, httplib::DataSink& sink) {
+                ++drips_;
+                std::unique_lock lock(mutex_);
+                if (released_.wait_for(lock, std::chrono::milliseconds(50), [this] { return release_; })) return false;
+                return offset < 200 && sink.write(" ", 1);
+            });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -67,6 +94,8 @@ public:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    /// Bytes the drip has sent so far, all requests together.
+    int drips() const { return drips_; }
 
 private:
     httplib::Server server_;
@@ -75,6 +104,7 @@ private:
     std::mutex mutex_;
     std::condition_variable released_;
     bool release_ = false;
+    std::atomic<int> drips_{0};
 };
 
 // A loopback port that is bound but not listening: connecting is refused.
@@ -227,6 +257,37 @@ TEST_F(RemoteConfigTest, DefaultsFillKeysTheActiveSetLacks) {
     EXPECT_EQ(RemoteConfigService::allValues(), (Values{{"adDelay", "5"}, {"openAd", "2"}}));
 }
 
+// Quitting drops a fetch under way: the game never waits for a server still sending.
+TEST_F(RemoteConfigTest, TheServiceGoesWithoutWaitingForItsFetch) {
+    LoopbackServer server;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point gone;
+    {
+        detail::RemoteConfigState state;
+        state.source = server.url("/drip");
+        state.startFetch(0, {});
+        for (const auto until = Clock::now() + std::chrono::seconds(5); server.drips() < 2 && Clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(server.drips(), 2) << "the request never reached the server";
+        gone = Clock::now();
+    }
+    // The drip lasts 10 s; a state that waited for its worker would take that long to go.
+    EXPECT_LT(Clock::now() - gone, std::chrono::seconds(2));
+}
+
+TEST(RemoteConfigAddress, TheLogShowsNoPasswordAndNoQuery) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://ops:s3cr3t@example.test/rc.json", "http://example.test/rc.json"},
+        {"https://ops@example.test:8443/rc.json", "https://example.test:8443/rc.json"},
+        {"https://a:b@c:d@example.test", "https://example.test"},
+        {"http://example.test/rc.json?key=s3cr3t", "http://example.test/rc.json?..."},
+        {"http://example.test?u=a@b", "http://example.test?..."},
+        {"http://example.test/people/@me.json", "http://example.test/people/@me.json"},
+        {"http://[::1]:8080/rc.json", "http://[::1]:8080/rc.json"},
+    };
+    for (const auto& [url, shown] : cases) EXPECT_EQ(detail::loggedAddress(url), shown) << url;
+}
+
 TEST_F(RemoteConfigTest, FileAndHttpSourcesDeliverTheirValues) {
     LoopbackServer server;
     const std::string sources[] = {writeFile(R"({"adDelay":"7","openAd":"2"})"), server.url("/good")};
@@ -262,6 +323,18 @@ TEST_F(RemoteConfigTest, FailedFetchLogsAndKeepsEveryValue) {
          "network unreachable"},
         {"missing file", [] { RemoteConfigService::setSource("/nonexistent/lr/remote.json"); }, "cannot open"},
         {"file not JSON", [&] { RemoteConfigService::setSource(writeFile("adDelay=99")); }, "not JSON"},
+        // Its place and size are logged, never its text: it may be any file at all.
+        {"file not JSON, secret inside", [&] { RemoteConfigService::setSource(writeFile("password=s3cr3t\n")); },
+         "is not JSON (16 bytes): syntax error at byte 1"},
+        {"file nested deep", [&] { RemoteConfigService::setSource(writeFile(deepAnswer())); },
+         "value of \"adDelay\" is not a string: an array"},
+        {"file nested deep, no object",
+         [&] { RemoteConfigService::setSource(writeFile(std::string(50'000, '[') + std::string(50'000, ']'))); },
+         "answer is not a JSON object: an array"},
+        {"file over the limit",
+         [&] { RemoteConfigService::setSource(writeFile(R"({"adDelay":")" + std::string(2 << 20, '9') + "\"}")); },
+         "over the limit of 1048576 bytes"},
+        {"file without end", [] { RemoteConfigService::setSource("/dev/zero"); }, "over the limit of 1048576 bytes"},
         {"file not an object", [&] { RemoteConfigService::setSource(writeFile(R"(["adDelay","99"])")); },
          "not a JSON object"},
         {"file non-string value",
@@ -271,12 +344,20 @@ TEST_F(RemoteConfigTest, FailedFetchLogsAndKeepsEveryValue) {
         {"http error status", [&] { RemoteConfigService::setSource(server.url("/error")); }, "HTTP status 503"},
         {"http not JSON", [&] { RemoteConfigService::setSource(server.url("/not-json")); }, "not JSON"},
         {"http non-string", [&] { RemoteConfigService::setSource(server.url("/non-string")); }, "not a string"},
+        {"http nested deep", [&] { RemoteConfigService::setSource(server.url("/deep")); }, "not a string: an array"},
+        {"http without end", [&] { RemoteConfigService::setSource(server.url("/endless")); },
+         "over the limit of 1048576 bytes"},
+        {"http drip", [&] { RemoteConfigService::setSource(server.url("/drip")); }, "no whole answer within 1 s"},
         {"http bad port", [] { RemoteConfigService::setSource("http://127.0.0.1:99999999999/x"); }, "bad port"},
         {"http refused", [&] { RemoteConfigService::setSource(refusing.url()); }, "failed: Connection"},
         // A key in the address never reaches the log.
         {"http refused, keyed", [&] { RemoteConfigService::setSource(refusing.url() + "?key=s3cr3t"); },
          "?... failed: Connection"},
+        {"http refused, password in the address",
+         [&] { RemoteConfigService::setSource("http://ops:s3cr3t@" + refusing.url().substr(7)); },
+         "fetch from http://127.0.0.1:"},
     };
+    RemoteConfigService::setHttpDeadline(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Application::setInternetReachable(true);

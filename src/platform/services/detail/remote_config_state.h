@@ -1,14 +1,18 @@
 #pragma once
 // Private state of RemoteConfigService, one per Engine. An HTTP fetch runs on a
-// worker thread that only fills `httpResult`; the main thread picks it up at the
-// frame start and posts the completion, so nothing of the game is touched off the
-// main thread and the worker never outlives the state (the destructor joins it).
+// detached worker thread that only fills its shared slot; the main thread picks the
+// answer up at the frame start and posts the completion, so nothing of the game is
+// touched off the main thread. The game never waits for a worker: past the deadline,
+// or when the state goes at quit, the slot is abandoned and the worker, stopped by its
+// watcher, ends on its own.
 #include "platform/core/engine.h"
 #include "platform/services/remote_config.h"
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
-#include <thread>
 #include <vector>
 
 namespace lr::detail {
@@ -21,13 +25,30 @@ struct RemoteConfigAnswer {
     std::string error;
 };
 
+/// The largest answer read, from a file or a server (a real one is a few hundred bytes).
+inline constexpr std::size_t kMaxRemoteConfigBytes = 1 << 20;
+
 /// Parses a JSON object whose every value is a string; anything else is refused
 /// whole (a half-read configuration would mix two releases' switches).
 RemoteConfigAnswer parseRemoteConfigJson(const std::string& text);
 /// Reads and parses a file source.
 RemoteConfigAnswer readRemoteConfigFile(const std::string& path);
-/// A blocking GET of an http(s):// address with the given timeout (real seconds).
-RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutSeconds);
+/// A blocking GET of an http(s):// address: timeoutSeconds bounds the connect and each
+/// read, deadlineSeconds the whole request; it also ends soon after abandoned() turns
+/// true. The body is read up to kMaxRemoteConfigBytes.
+RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutSeconds, double deadlineSeconds,
+                                         const std::function<bool()>& abandoned = {});
+/// An address as the log may show it: no query, no "user:password@".
+std::string loggedAddress(const std::string& url);
+
+/// One HTTP fetch's meeting place, shared by the worker and the state: the side that
+/// lets go last frees it.
+struct HttpFetchSlot {
+    std::mutex mutex;
+    bool done = false;       // answer holds the worker's answer
+    bool abandoned = false;  // nobody waits for the answer any more
+    RemoteConfigAnswer answer;
+};
 
 class RemoteConfigState final : public EngineSystem {
 public:
@@ -58,16 +79,16 @@ public:
     std::string source;
     std::string pendingSource;  // the source the fetch under way asked
     double httpTimeout = 4.0;
+    double httpDeadline = 10.0;
     RemoteConfigService::Values server;
     bool failNext = false;
     double latency = 0;
 
 private:
-    void joinWorker();
+    void abandonHttp();
 
-    std::thread worker_;
-    std::mutex mutex_;
-    std::optional<RemoteConfigAnswer> httpResult_;  // guarded by mutex_
+    std::shared_ptr<HttpFetchSlot> http_;  // the HTTP fetch under way, if any
+    std::chrono::steady_clock::time_point httpGiveUp_;
 };
 
 RemoteConfigState& remoteConfigState();
