@@ -5,6 +5,7 @@
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
+#include "platform/services/crash_reporter.h"
 
 #include <fmt/format.h>
 
@@ -424,7 +425,10 @@ struct MusicMaker {
             if (ahead) {
                 std::promise<ClipRef> made;
                 music = made.get_future().share();
-                std::thread([made = std::move(made)]() mutable { made.set_value(makeMusic()); }).detach();
+                std::thread([made = std::move(made)]() mutable {
+                    const CrashThreadScope crashStack;
+                    made.set_value(makeMusic());
+                }).detach();
             } else {
                 music = std::async(std::launch::deferred, makeMusic).share();
             }

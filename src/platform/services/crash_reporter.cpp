@@ -175,6 +175,9 @@ void CrashReporter::installHandlers() {
 
 bool CrashReporter::handlersInstalled() { return detail::crashHandlersInstalled(); }
 
+CrashThreadScope::CrashThreadScope() : stack_(detail::crashThreadStackBegin()) {}
+CrashThreadScope::~CrashThreadScope() { detail::crashThreadStackEnd(stack_); }
+
 std::string CrashReporter::reportPath() {
     std::lock_guard lock(state().mutex);
     return state().reportPath;

@@ -55,4 +55,19 @@ public:
     static std::string reportPath();
 };
 
+/// Held by every thread the game starts, for the thread's whole life: it gives the
+/// thread a signal stack of its own, so a crash there (a stack overflow included) is
+/// reported as one on the main thread is. Without it the handler would need the very
+/// stack that overflowed, and the report would stay empty.
+class CrashThreadScope {
+public:
+    CrashThreadScope();
+    ~CrashThreadScope();
+    CrashThreadScope(const CrashThreadScope&) = delete;
+    CrashThreadScope& operator=(const CrashThreadScope&) = delete;
+
+private:
+    void* stack_;
+};
+
 }  // namespace lr

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LR_UNDER_ASAN 1
@@ -25,6 +26,15 @@ namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Deep enough to overflow any thread's stack (the bound only keeps the compiler from
+// calling the recursion endless).
+volatile int g_depthLimit = 1 << 30;
+int recurse(int n) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(n);
+    return n < g_depthLimit ? recurse(n + 1) + frame[0] : 0;
+}
 
 class CrashReporterTest : public test::WorldTest {
 protected:
@@ -80,6 +90,24 @@ TEST_F(CrashReporterTest, RealCrashWritesAReportTheNextLaunchFinds) {
              }
          },
          SIGABRT, "reason: uncaught exception std::runtime_error: wheel came off"},
+        // The handler cannot run on the stack that overflowed: a thread of the game has
+        // a signal stack of its own.
+        {"stack overflow on a thread of the game",
+         [] {
+             std::thread([] {
+                 const CrashThreadScope crashStack;
+                 (void)recurse(0);
+             }).join();
+         },
+         SIGSEGV, "reason: fatal signal SIGSEGV"},
+        {"segmentation fault on a thread of the game",
+         [] {
+             std::thread([] {
+                 const CrashThreadScope crashStack;
+                 std::raise(SIGSEGV);
+             }).join();
+         },
+         SIGSEGV, "reason: fatal signal SIGSEGV"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,8 +36,10 @@ int g_reportFd = -1;
 std::atomic<bool> g_installed{false};
 volatile std::sig_atomic_t g_writing = 0;
 
-// A stack of its own, so a stack overflow can still be reported.
-alignas(16) char g_altStack[64 * 1024];
+// A stack of its own, so a stack overflow can still be reported (the main thread's;
+// every other thread of the game makes its own, CrashThreadScope).
+constexpr std::size_t kAltStackSize = 64 * 1024;
+alignas(16) char g_altStack[kAltStackSize];
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
 
@@ -172,6 +175,27 @@ void crashInstallHandlers() {
 }
 
 bool crashHandlersInstalled() { return g_installed.load(); }
+
+void* crashThreadStackBegin() {
+    void* stack = ::mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED) return nullptr;
+    stack_t ss{};
+    ss.ss_sp = stack;
+    ss.ss_size = kAltStackSize;
+    if (sigaltstack(&ss, nullptr) != 0) {
+        ::munmap(stack, kAltStackSize);
+        return nullptr;
+    }
+    return stack;
+}
+
+void crashThreadStackEnd(void* stack) {
+    if (!stack) return;
+    stack_t ss{};
+    ss.ss_flags = SS_DISABLE;
+    sigaltstack(&ss, nullptr);
+    ::munmap(stack, kAltStackSize);
+}
 
 void crashWriteReport(const char* reason) {
     if (g_writing) return;  // a fault inside the report itself: give up on it

@@ -21,6 +21,11 @@ bool crashPrepareReport(const std::string& path, std::string_view header);
 void crashInstallHandlers();
 bool crashHandlersInstalled();
 
+/// A signal stack for the calling thread (null if none could be made); freed by
+/// crashThreadStackEnd on the same thread.
+void* crashThreadStackBegin();
+void crashThreadStackEnd(void* stack);
+
 /// Writes the whole report for reason. Async-signal-safe.
 void crashWriteReport(const char* reason);
 
