@@ -650,13 +650,23 @@ std::string Driver::handle(std::string_view line) {
                 const bool shape = s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == 'T' && s[13] == ':' &&
                                    s[16] == ':';
                 if (!shape || !WallClock::setLocal(num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2)))
-                    badArgument("clock set needs a valid local date-time YYYY-MM-DDTHH:MM:SS, got '" + std::string(s) +
-                                "'");
+                    badArgument("clock set needs a valid local date-time YYYY-MM-DDTHH:MM:SS from 0001-01-01 to "
+                                "9999-12-31 in UTC, got '" +
+                                std::string(s) + "'");
                 return dumpLine(clockReply());
             }
             if (w[1] == "advance") {
                 expectWords(w, 3, "clock advance SECONDS");
-                WallClock::advance(parseSeconds(w[2], "clock advance"));
+                const double seconds = parseSeconds(w[2], "clock advance");
+                // The clock ends at 9999-12-31 23:59:59.9999999 UTC; a step past it is refused
+                // rather than cut short (the reply would not be the time asked for).
+                const double room =
+                    static_cast<double>(kMaxTicks - WallClock::nowUtcTicks()) / static_cast<double>(kTicksPerSecond);
+                if (seconds > room)
+                    badArgument(fmt::format("clock advance {} would pass the clock's end (9999-12-31 UTC); at most {:.0f} s "
+                                            "from now",
+                                            w[2], std::floor(room)));
+                WallClock::advance(seconds);
                 return dumpLine(clockReply());
             }
             badArgument("clock: unknown operation '" + std::string(w[1]) + "' (set, advance)");

@@ -64,6 +64,11 @@ OutputPath resolveScreenshotPath(const std::string& requested, const std::string
     }
     if (fs::is_directory(target, ec))
         return refused("ioError", "screenshot path '" + requested + "' is a folder");
+    // Opening a FIFO to write waits for a reader, and a device takes whatever comes:
+    // only a regular file is overwritten.
+    const fs::file_status existing = fs::status(target, ec);
+    if (fs::exists(existing) && !fs::is_regular_file(existing))
+        return refused("ioError", "screenshot path '" + requested + "' is not a regular file");
 
     const fs::path realCwd = realFolder(cwd.string());
     const fs::path realData = realFolder(dataDir);

@@ -82,7 +82,7 @@ void GarageManager::SetCar(int choice) {
 }
 
 void GarageManager::ChangeCar(int choice) {
-    currentCar += choice;
+    currentCar = saturatingAdd(currentCar, choice);
     if (currentCar > carCount()) currentCar = 1;
     if (currentCar <= 0) currentCar = carCount();
     SetCar(currentCar);
@@ -106,13 +106,12 @@ void GarageManager::UnlockCars() {
 }
 
 void GarageManager::BuyCar(int choice) {
-    const auto at = static_cast<std::size_t>(choice - 1);
-    if (choice < 1 || at >= CarPrices.size()) {
+    if (choice < 1 || static_cast<std::size_t>(choice) > CarPrices.size()) {
         Log::info("GarageManager: BuyCar {} has no price; nothing bought", choice);
         return;
     }
     const int balance = Prefs::getInt(COINS_STR, 0);
-    const int price = CarPrices[at];
+    const int price = CarPrices[static_cast<std::size_t>(choice) - 1];
     if (balance < price) {
         Log::write("Not enough Coins");
         showNotEnoughCoins(MainManager::instance, true);
@@ -142,7 +141,7 @@ void GarageManager::Car3UnlockWithRewarded() {
 
 void GarageManager::_Car2UnlockWithRewarded() {
     if (UiText* text = rewardedText.get()) text->text = kCar2MessageText;
-    ++count;
+    count = saturatingAdd(count, 1);
     Prefs::setInt("Car2WatchTime", count);
     if (Prefs::getInt("Car2WatchTime", 0) >= 2) {
         Prefs::setInt(lockKey(2), 1);

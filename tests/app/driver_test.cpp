@@ -5,6 +5,10 @@
 #include "platform/ui/ui.h"
 #include "support/world.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -294,6 +298,53 @@ TEST_F(DriverTest, ScreenshotsGoOnlyToRealPngPathsInsideTheAllowedFolders) {
     fs::create_directory_symlink("/etc", dataDir / "etc");
     refused("screenshot " + (dataDir / "etc" / "x.png").string(), "badArgument");
     EXPECT_FALSE(fs::exists(outside));
+}
+
+// A FIFO or a device in a screenshot's place would block the driver (a FIFO waits for
+// a reader) or feed it the picture: refused at once, the node left as it was.
+TEST_F(DriverTest, ScreenshotsRefuseAFifoOrADeviceInTheirPlace) {
+    const fs::path fifo = dataDir / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    refused("screenshot " + fifo.string(), "ioError");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    fs::create_symlink("/dev/null", dataDir / "null.png");
+    refused("screenshot " + (dataDir / "null.png").string(), "ioError");
+    ok("screenshot " + (dataDir / "shot.png").string());
+    ok("screenshot " + (dataDir / "shot.png").string());  // a regular file is overwritten
+}
+
+// The clock runs from 0001-01-01 to 9999-12-31 UTC: a step or a date past either end is
+// refused with its kind, and the clock stays where it was.
+TEST_F(DriverTest, ClockStepsAndDatesOutsideTheClocksRangeAreRefused) {
+    ok("clock set 2030-01-02T03:04:05");
+    const Json before = ok("clock");
+    for (const char* line : {"clock advance 1e300", "clock advance 1e12", "clock advance 252460000000",
+                             "clock advance 1.7976931348623157e308"}) {
+        refused(line, "badArgument");
+        EXPECT_EQ(ok("clock")["localTicks"], before["localTicks"]) << line;
+    }
+    EXPECT_EQ(ok("clock advance 86400")["local"], "2030-01-03T03:04:05");
+    ok("clock set 9999-12-31T23:59:59");
+    refused("clock advance 1", "badArgument");
+    EXPECT_EQ(ok("clock advance 0.5")["local"], "9999-12-31T23:59:59");
+}
+
+TEST_F(DriverTest, ClockDatesWhoseInstantIsOutsideTheRangeAreRefused) {
+    const char* saved = std::getenv("TZ");
+    const std::string old = saved ? saved : "";
+    setenv("TZ", "UTC-2", 1);  // two hours east: local midnight of year 1 is the year before in UTC
+    tzset();
+    ok("clock set 2030-01-02T03:04:05");
+    refused("clock set 0001-01-01T00:00:00", "badArgument");
+    EXPECT_EQ(ok("clock")["local"], "2030-01-02T03:04:05");
+    ok("clock set 0001-01-01T02:00:00");
+    setenv("TZ", "UTC+2", 1);
+    tzset();
+    refused("clock set 9999-12-31T23:00:00", "badArgument");
+    ok("clock set 9999-12-31T21:00:00");
+    if (saved) setenv("TZ", old.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(DriverTest, QuitRepliesFirst) {

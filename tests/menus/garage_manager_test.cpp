@@ -1,8 +1,10 @@
 // The garage in the real menu scene: what a player sees of each car's lock, browsing,
 // choosing the car to drive, and the three ways to unlock cars.
+#include "app/reflected_classes.h"
 #include "menus/garage_manager.h"
 #include "menus/main_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect.h"
 #include "scenes/menu_garage.h"
 #include "shell/flow_world.h"
 
@@ -135,6 +137,44 @@ TEST_F(GarageTest, BrowsingWrapsAtBothEndsShowsLockedCarsAndSavesOnlyOnSelect) {
     EXPECT_FALSE(live(menu().GaragePanel).activeSelf());
     EXPECT_TRUE(live(menu().MainPanel).activeSelf());
     EXPECT_EQ(displayed(g), 2);
+}
+
+// The driver's `call` hands these operations any 32-bit number: the ends of the range
+// browse and buy as any far-off number does, with no overflow on the way.
+TEST_F(GarageTest, CarNumbersAtTheEndsOfTheIntRangeBrowseAndBuyWithoutOverflow) {
+    registerReflectedClasses();
+    GarageManager& g = openGarage();
+    constexpr int kTop = std::numeric_limits<int>::max();
+    constexpr int kBottom = std::numeric_limits<int>::min();
+    const auto call = [](const char* op, int n) {
+        const ReflectReply r = ReflectRegistry::global().call("GarageManager", op, Json::array({n}));
+        EXPECT_TRUE(r.ok()) << op << " " << n << ": " << r.message;
+    };
+    struct Case {
+        int from;
+        int step;
+        int shown;
+    };
+    const Case cases[] = {{1, kTop, 1}, {3, kTop, 1}, {1, kBottom, 3}, {3, kBottom, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " by " << c.step);
+        g.SetCar(c.from);
+        g.currentCar = c.from;
+        call("ChangeCar", c.step);
+        EXPECT_EQ(g.currentCar, c.shown);
+        EXPECT_EQ(displayed(g), c.shown);
+    }
+
+    Prefs::setInt("Coins", 5000);
+    for (int n : {kBottom, kBottom + 1, -1, 0, 4, kTop}) call("BuyCar", n);
+    EXPECT_EQ(Prefs::getInt("Coins"), 5000) << "no car has those numbers";
+    for (int car : {2, 3}) EXPECT_FALSE(Prefs::hasKey("CarLock" + std::to_string(car)));
+
+    // The video count saturates too, and a count at the top still unlocks car 2.
+    g.count = kTop;
+    EXPECT_TRUE(ReflectRegistry::global().call("GarageManager", "_Car2UnlockWithRewarded", Json::array()).ok());
+    EXPECT_EQ(g.count, kTop);
+    EXPECT_EQ(Prefs::getInt("CarLock2"), 1);
 }
 
 TEST_F(GarageTest, CarTwoNeedsTwoVideosInOneVisitOfTheMenu) {
