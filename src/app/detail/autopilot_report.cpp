@@ -30,7 +30,10 @@ std::string formatSummary(const RunSummary& s, int runNumber) {
     out += fmt::format("cars destroyed: {}\n", s.carsDestroyed);
     out += fmt::format("ads seen: {}\n", s.adsSeen);
     out += fmt::format("respawns: {}\n", s.respawns);
-    if (s.timedOut) out += "note: stopped by the autopilot's time limit\n";
+    // A run stopped from outside never reaches the end that pays its coins into the
+    // balance: the summary says so rather than let the count read as earned.
+    if (s.timedOut)
+        out += fmt::format("note: stopped by the autopilot's time limit; its {} coins were not credited\n", s.coins);
     out += fmt::format("result: {}\n", resultWord(s.result));
     return out;
 }

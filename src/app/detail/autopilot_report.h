@@ -23,7 +23,8 @@ struct RunSummary {
     int carsDestroyed = 0;
     int adsSeen = 0;
     int respawns = 0;
-    /// The run was stopped by the autopilot's own time limit, not by the game.
+    /// The run was stopped by the autopilot's own time limit, not by the game; its
+    /// coins are then the run's count, never credited to the balance.
     bool timedOut = false;
 };
 
