@@ -83,7 +83,8 @@ void sayNoDisplay(const char* why) {
 /// For scripts that play in the real window (the window test): every few frames the
 /// buttons a tap would reach now, with their places in window points, written to the
 /// file named by LR_WINDOW_REPORT. One line each:
-///   frame N / fps F / scene INDEX NAME / window W H / button X Y W H PATH / held PATH
+///   frame N / fps F / scene INDEX NAME / window W H / button X Y W H PATH / point X Y PATH (where a finger
+///   takes the button above: its centre, or an uncovered part) / held PATH
 /// (held: the button above it is pressed down now).
 /// The file is replaced whole (written aside, then renamed), so a reader never sees half.
 class WindowReport {
@@ -113,6 +114,8 @@ public:
                 out << "button " << std::lround(b.offsetX + r.rect.x * b.scale) << ' '
                     << std::lround(b.offsetY + r.rect.y * b.scale) << ' ' << std::lround(r.rect.z * b.scale) << ' '
                     << std::lround(r.rect.w * b.scale) << ' ' << r.path << '\n';
+                out << "point " << std::lround(b.offsetX + r.point.x * b.scale) << ' '
+                    << std::lround(b.offsetY + r.point.y * b.scale) << ' ' << r.path << '\n';
                 const UiButton* button = r.object->getComponent<UiButton>();
                 if (button && button->pressed()) out << "held " << r.path << '\n';
             }

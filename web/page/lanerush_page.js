@@ -294,6 +294,12 @@
             w: bw * box.scale / box.dpr,
             h: bh * box.scale / box.dpr,
           });
+        } else if (w[0] === "point" && out.buttons.length > 0) {
+          // Where a finger takes the button listed just before: its centre, or an
+          // uncovered part of it when something lies over the centre.
+          const b = out.buttons[out.buttons.length - 1];
+          b.px = r.left + (box.ox + Number(w[1]) * box.scale) / box.dpr;
+          b.py = r.top + (box.oy + Number(w[2]) * box.scale) / box.dpr;
         } else if (w[0] === "held") {
           out.held.push(w.slice(1).join(" "));
         } else if (w[0] === "pref") {

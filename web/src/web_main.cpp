@@ -166,7 +166,8 @@ EMSCRIPTEN_KEEPALIVE void lr_web_autopilot(int on) {
 }
 
 /// For the page's test hook, like the window's report: one line each
-///   scene INDEX NAME / button X Y W H PATH (reference units) / held PATH (the button
+///   scene INDEX NAME / button X Y W H PATH (reference units) / point X Y PATH (where a finger
+///   takes the button above) / held PATH (the button
 ///   above is pressed down now) / pref KEY VALUE (the store's integers)
 /// Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* lr_web_report() {
@@ -178,6 +179,8 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_report() {
         a.report += "button " + std::to_string(std::lround(r.rect.x)) + ' ' + std::to_string(std::lround(r.rect.y)) +
                     ' ' + std::to_string(std::lround(r.rect.z)) + ' ' + std::to_string(std::lround(r.rect.w)) + ' ' +
                     r.path + '\n';
+        a.report += "point " + std::to_string(std::lround(r.point.x)) + ' ' + std::to_string(std::lround(r.point.y)) +
+                    ' ' + r.path + '\n';
         const UiButton* button = r.object->getComponent<UiButton>();
         if (button && button->pressed()) a.report += "held " + r.path + '\n';
     }
