@@ -252,7 +252,16 @@ RemoteConfigAnswer fetchRemoteConfigHttp(const std::string& url, double timeoutS
     return parseRemoteConfigJson(body);
 }
 
-RemoteConfigState::~RemoteConfigState() { abandonHttp(); }
+RemoteConfigState::~RemoteConfigState() {
+    // At quit the worker, once abandoned, is stopped by its watcher within a few
+    // milliseconds; a short grace lets it end before the process's own teardown
+    // (a worker held in a name lookup is left behind).
+    if (!http_) return;
+    const auto slot = http_;
+    abandonHttp();
+    std::unique_lock lock(slot->mutex);
+    slot->finished.wait_for(lock, std::chrono::milliseconds(250), [&] { return slot->done; });
+}
 
 void RemoteConfigState::abandonHttp() {
     if (!http_) return;
@@ -334,9 +343,12 @@ void RemoteConfigState::startFetch(double cacheExpirySeconds, Waiter w) {
             } catch (const std::exception& e) {
                 answer = failed(fmt::format("request to {} failed: {}", loggedAddress(url), e.what()));
             }
-            std::lock_guard lock(slot->mutex);
-            slot->answer = std::move(answer);
-            slot->done = true;
+            {
+                std::lock_guard lock(slot->mutex);
+                slot->answer = std::move(answer);
+                slot->done = true;
+            }
+            slot->finished.notify_all();
         }).detach();
     } else {
         postAnswer(readRemoteConfigFile(source), latency);

@@ -9,6 +9,7 @@
 #include "platform/services/remote_config.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@ std::string loggedAddress(const std::string& url);
 /// lets go last frees it.
 struct HttpFetchSlot {
     std::mutex mutex;
+    std::condition_variable finished;  // notified once done is set
     bool done = false;       // answer holds the worker's answer
     bool abandoned = false;  // nobody waits for the answer any more
     RemoteConfigAnswer answer;
