@@ -125,7 +125,10 @@ RemoteConfigService::Values parseSwitchDefaults(std::string_view origin, std::st
         if (!value.is_string()) return refuse(fmt::format("the value of \"{}\" is {}, not a string", key, value.type_name()));
         values[key] = value.get<std::string>();
     }
-    for (const auto& [key, value] : values) {
+    for (const auto& entry : values) {
+        // A named key, not a structured binding: clang 14 (the browser build) cannot
+        // capture a binding in a lambda.
+        const std::string& key = entry.first;
         const bool known = std::any_of(kSwitches.begin(), kSwitches.end(),
                                        [&](const RemoteSwitchField& f) { return key == f.key; });
         if (!known) Log::info("Switch defaults {}: \"{}\" is no switch of this game; nothing reads it", origin, key);
