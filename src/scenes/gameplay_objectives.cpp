@@ -1,6 +1,10 @@
 #include "scenes/gameplay_objectives.h"
 
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render.h"
 #include "run/detail/level_table.h"
+#include "run/level_manager.h"
 #include "run/level_progress_manager.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/dashboard_display.h"
@@ -14,6 +18,8 @@ namespace {
 constexpr Rgba kDim{0, 0, 0, 0.7f};
 constexpr Rgba kBannerInk{0.08f, 0.09f, 0.12f, 0.85f};
 constexpr Rgba kBarBack{0, 0, 0, 0.55f};
+// The count-down panel's clip; its end starts play.
+constexpr const char* kCountDownState = "CountDown";
 
 // The banner sits clear of the pickups row and the low-fuel warning; the objective
 // starts this far below its place on it (near the screen's middle) and this much larger.
@@ -23,6 +29,24 @@ constexpr float kObjectiveStartScale = 1.3f;
 // Behind the objective where it starts: the text's place on the banner (a little above
 // the banner's middle) moved by kObjectiveStartOffset.
 const Place kBackdropPlace{{0, 1}, {1, 1}, {0, -774 + kObjectiveStartOffset.y}, {-40, 240}};
+
+// Play starts where the count-down ends: level 1's start settings (its object shrinks,
+// then a ramp is sent) begin there, after the run's own start. An endless run plays no
+// level, whatever level is saved.
+void bindLevelStartSettings(Object& sceneRoot, LevelProgressManager& progress) {
+    const LevelManager* level = sceneRoot.getComponent<LevelManager>();
+    Object* countDown = level ? level->CountDownPanel.get() : nullptr;
+    Animator* anim = countDown ? countDown->getComponent<Animator>() : nullptr;
+    if (!anim || !anim->hasState(kCountDownState)) {
+        Log::info("buildGameplayObjectives: no count-down animation; LevelStartSettings is unbound");
+        return;
+    }
+    anim->addEvent(kCountDownState, 1.0f, "LevelStartSettings");
+    LevelProgressManager* p = &progress;
+    anim->setHandler("LevelStartSettings", [p] {
+        if (Prefs::getInt(LevelManager::_CURRENTMODE, 1) != 1) p->LevelStartSettings();
+    }, &progress);
+}
 
 }  // namespace
 
@@ -35,6 +59,7 @@ void buildGameplayObjectives(Object& sceneRoot) {
     auto& progress = holder.addComponent<LevelProgressManager>();
     progress.LevelObjectivesStrings = level_table::objectiveTexts();
     progress.dashboardDisplay = sceneRoot.getComponentInChildren<DashboardDisplay>(true);
+    bindLevelStartSettings(sceneRoot, progress);
 
     // The whole screen, so the backdrop can sit where the objective starts; hidden with
     // the banner wherever a run has no objective.

@@ -411,5 +411,53 @@ TEST_F(ObjectivesTest, LevelStartSettingsShrinksItsObjectThenAsksForARampOnLevel
     }
 }
 
+// Nothing calls LevelStartSettings by hand here: the scene starts it where play starts,
+// after the count-down. Level 1 shrinks the objective's object over 4 s and then asks
+// for a ramp, which lands 1 s after its sign; other levels and endless runs (whatever
+// level is saved) send none so early.
+TEST_F(ObjectivesTest, PlayStartsLevelOnesStartSettingsFromTheScene) {
+    struct Case {
+        int mode;
+        int level;
+        bool ramp;
+    };
+    for (const Case c : {Case{2, 1, true}, Case{2, 3, false}, Case{1, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
+        Log::clearCapture();
+        Prefs::setInt("CurrentMode", c.mode);
+        Prefs::setInt("CurrentLevel", c.level);
+        engine.loadSceneImmediate(kSceneGameplay);
+        frames(1);
+        for (int i = 0; i < 600 && !Log::contains("Start Game Called"); ++i) frames(1);
+        ASSERT_TRUE(Log::contains("Start Game Called"));
+        Object& holder = only("LevelProgressManager");
+        EXPECT_GT(holder.transform.localScale().x, 0.99f) << "it begins with play";
+        auto signShown = [] {
+            const RampsManager* ramps = RampsManager::instance;
+            const Object* sign = ramps ? ramps->RampsWarningSign.get() : nullptr;
+            return sign && sign->activeSelf();
+        };
+        auto ramps = [this] { return engine.findAll("Ramp").size(); };
+
+        advance(2);
+        EXPECT_EQ(holder.transform.localScale().x < 0.6f, c.ramp) << holder.transform.localScale().x;
+        EXPECT_GT(holder.transform.localScale().x, c.ramp ? 0.4f : 0.99f);
+        advance(1.9);
+        EXPECT_FALSE(signShown());
+        advance(0.2);
+        EXPECT_EQ(signShown(), c.ramp);
+        EXPECT_EQ(holder.transform.localScale() == Vec3(0), c.ramp);
+        EXPECT_EQ(ramps(), 0u);
+        advance(1);
+        EXPECT_FALSE(signShown());
+        ASSERT_EQ(ramps(), c.ramp ? 1u : 0u);
+        if (c.ramp) {
+            const float ahead = engine.findAll("Ramp").front()->transform.position().z -
+                                PlayerCar::instance->transform().position().z;
+            EXPECT_GT(ahead, 0) << "the ramp is placed ahead of the car";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lr::test
