@@ -5,6 +5,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/services/ad_network.h"
 #include "run/detail/level_table.h"
+#include "run/ftue_manager.h"
 #include "run/level_manager.h"
 #include "scenes/scenes.h"
 #include "vehicle/coins_manager.h"
@@ -57,6 +58,16 @@ void trace(const char* what, float runSeconds, const RoadView& v) {
                  fmt::format("{} at {:.1f} s: lane {} body {} speed {:.0f}:{}", what, runSeconds, v.lane, v.bodyLane,
                              v.speedKmh, near)
                      .c_str());
+}
+
+// The lane step a tutorial prompt on screen asks for: +1 for its right hand, -1 for its
+// left one, 0 when no prompt is up.
+int tutorialPrompt() {
+    const FTUEManager* ftue = FTUEManager::instance;
+    if (!ftue) return 0;
+    if (isUp(ftue->FTUEHAND2)) return -1;
+    if (isUp(ftue->FTUEHAND1)) return 1;
+    return 0;
 }
 
 double wallSeconds() {
@@ -114,6 +125,12 @@ void Autopilot::drive() {
     wasTrapped_ = false;
     if (!road.carOnRoad || !controls->canUseControls || run->isLevelCleared) {
         hands_.letGo();
+        return;
+    }
+    // A tutorial prompt holds the road until its own button is pressed: a player
+    // presses the one the hand points at, whatever lane they would rather take.
+    if (const int prompted = tutorialPrompt(); prompted != 0) {
+        hands_.steer(road.lane, road.lane + prompted);
         return;
     }
     hands_.steer(road.lane, chooseLane(road, wants_));

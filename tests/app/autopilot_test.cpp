@@ -1,5 +1,8 @@
 // The autopilot: its flags, and the real binary playing runs to their result lines.
+#include "app/autopilot.h"
 #include "app/front_end.h"
+#include "run/ftue_manager.h"
+#include "shell/flow_world.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,29 @@ quit
     EXPECT_EQ(lines[15], R"({"ok":true,"value":false})") << "tapped free";
     EXPECT_EQ(lines[17], R"({"ok":true,"value":true})") << "level 1 is a short drive";
     EXPECT_EQ(lines[18], R"({"ok":true,"autoplay":false})");
+}
+
+// A fresh install's first level, played by the autopilot switched on as the driver's
+// "autoplay on" does: each tutorial prompt stops the road until its one button is
+// pressed, and the autopilot presses it, whichever lane it would rather take.
+class AutopilotTutorialTest : public FlowTest {};
+
+TEST_F(AutopilotTutorialTest, TheAutopilotAnswersEveryTutorialPromptOnEverySeed) {
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        Prefs::resetForTests();
+        FTUEManager::MytimeScale = 1;
+        Random::global().reseed(seed);
+        engine.system<Autopilot>().setPlaying(true);
+        engine.loadSceneImmediate(kSceneGameplay);
+        // Headless frames are one physics step long. The tutorial takes some 13 s of
+        // them when each prompt is answered at once; an unanswered one holds for good.
+        auto nitroStep = [] { return FTUEManager::instance && FTUEManager::instance->canShowNitro; };
+        for (int i = 0; i < 1500 && !nitroStep(); ++i) engine.tick(Engine::kFixedStep);
+        EXPECT_TRUE(nitroStep());
+        EXPECT_EQ(Prefs::getInt("FirstTime", -1), 0);
+    }
+    engine.system<Autopilot>().setPlaying(false);
 }
 
 }  // namespace
