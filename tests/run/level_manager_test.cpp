@@ -7,11 +7,15 @@
 #include "platform/core/application.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
+#include "platform/services/ad_network.h"
 #include "run/detail/run_text.h"
 #include "run/translate.h"
 #include "shell/flow_world.h"
+#include "vehicle/fuel_manager.h"
 
 #include <climits>
+#include <memory>
+#include <optional>
 
 namespace lr::test {
 namespace {
@@ -166,6 +170,57 @@ TEST_F(RunTest, AFocusLossAloneStopsTheClockWithoutThePausePanel) {
     Application::notifyFocus(true);
     advance(0.5);
     EXPECT_GT(lm.timeTookFloat, clock);
+}
+
+// A full-screen ad covers the run from its focus loss to its focus gain, and the run
+// stands still all that while, whenever in a frame the loss is reported: between frames
+// (the window's own focus), or while the frame runs, as the ad network's queue delivers
+// it after the frame's time has begun. The paused player's stop outlasts the ad.
+TEST_F(RunTest, AFullScreenAdStandsTheRunStillHoweverItsFocusLossArrives) {
+    struct Case {
+        const char* name;
+        bool network;
+        bool paused;
+    };
+    for (const Case c : {Case{"between frames", false, false}, Case{"from the ad network", true, false},
+                         Case{"from the ad network, paused", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Application::setInternetReachable(true);
+        LevelManager& lm = enterAndStart();
+        advance(1);
+        if (c.paused) tapOn("pauseButton");
+        std::shared_ptr<AppOpenAd> ad;
+        if (c.network) {
+            AdNetwork::setCountdown(AdKnobTarget::AppOpen, 2.5);
+            AppOpenAd::load("app-open", AdRequest{}, {}, [&ad](std::shared_ptr<AppOpenAd> a, std::optional<AdError>) {
+                ad = std::move(a);
+            });
+            advance(1.1);
+            ASSERT_TRUE(ad);
+        }
+        const FuelManager& fuel = live(Weak<FuelManager>(FuelManager::instance));
+        ASSERT_TRUE(fuel.consumeFuel);
+        const float clock = lm.timeTookFloat;
+        const float tank = fuel.fuel;
+        const double gameTime = Time::time();
+        if (c.network) {
+            ad->show();
+            int n = 0;
+            for (; n < 600 && !AdNetwork::showing(); ++n) frames(1);
+            for (; n < 600 && AdNetwork::showing(); ++n) frames(1);
+            EXPECT_GT(n, 140) << "the ad stayed up 2.5 s";
+        } else {
+            Application::notifyFocus(false);
+            advance(2.5);
+            Application::notifyFocus(true);
+        }
+        EXPECT_EQ(lm.timeTookFloat, clock);
+        EXPECT_EQ(fuel.fuel, tank);
+        EXPECT_EQ(Time::time(), gameTime);
+        advance(0.5);
+        EXPECT_EQ(lm.timeTookFloat > clock, !c.paused) << "the run goes on once the ad has gone";
+        EXPECT_EQ(Time::timeScale(), c.paused ? 0 : 1);
+    }
 }
 
 TEST_F(RunTest, HomeRightAfterTheFirstClearGoesThroughTheLoadingScene) {

@@ -221,10 +221,14 @@ void Engine::tick(double realDt) {
     unscaledDeltaTime_ = realDt;
     unscaledTime_ += realDt;
     WallClock::advance(realDt);
+
+    // The services deliver first, and a time scale they set governs this very frame: a
+    // full-screen ad's focus loss stops the scaled clock and the physics steps of the
+    // frame that reports it, not one frame later (when a step would already have put
+    // the run's own scale back).
+    forEachSystem([](EngineSystem& s) { s.beginFrame(); });
     deltaTime_ = std::min(realDt, kMaxDeltaTime) * timeScale_;
     time_ += deltaTime_;
-
-    forEachSystem([](EngineSystem& s) { s.beginFrame(); });
     runStarts();
 
     accumulator_ += deltaTime_;
