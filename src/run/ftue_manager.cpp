@@ -62,7 +62,12 @@ void FTUEManager::wait(float seconds, void (FTUEManager::*next)()) {
     a = seconds;
     tween::to(
         *this, [this] { return a; }, [this](float v) { a = v; }, 0.f, seconds)
-        .onComplete([this, next] { (this->*next)(); });
+        .onComplete([this, next] {
+            // A run that has ended (a dry tank, the player left) takes no further step:
+            // a prompt's scale would hold its end screens and the way out.
+            if (const LevelManager* lm = level(); lm && lm->runEnded()) return;
+            (this->*next)();
+        });
 }
 
 void FTUEManager::place(const Template& item, const char* what, float x, float ahead) {

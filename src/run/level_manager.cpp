@@ -224,7 +224,7 @@ void LevelManager::StartGame() {
 void LevelManager::fixedUpdate() {
     timeTookFloat += Time::deltaTime();
     if (UiText* t = timeTook.get()) t->text = fmt::format("{} s", static_cast<long long>(timeTookFloat));
-    Time::setTimeScale(tutorialPending() ? tutorialTimeScale() : 1.f);
+    Time::setTimeScale(tutorialRules() ? tutorialTimeScale() : 1.f);
 }
 
 void LevelManager::update() {
@@ -277,8 +277,9 @@ void LevelManager::Resume() {
 }
 
 void LevelManager::onApplicationFocus(bool focused) {
-    if (tutorialPending()) {
-        Time::setTimeScale(tutorialTimeScale());
+    if (tutorialRules()) {
+        // The player's pause outlasts the focus change, the tutorial's scale included.
+        Time::setTimeScale(isGamePaused ? 0.f : tutorialTimeScale());
         return;
     }
     if (!focused) Time::setTimeScale(0);
@@ -292,6 +293,7 @@ void LevelManager::freezeRun() {
 }
 
 void LevelManager::Home() {
+    endRun();
     isGamePaused = false;
     Time::setTimeScale(1);
     setActive(LoadingPanel, true);
@@ -314,6 +316,7 @@ void LevelManager::Home() {
 }
 
 void LevelManager::Restart() {
+    endRun();
     isGamePaused = false;
     Time::setTimeScale(1);
     setActive(LoadingPanel, true);
@@ -430,6 +433,13 @@ void LevelManager::refreshDeveloperPanel() {
 // ---- Helpers and seams ---------------------------------------------------------------
 
 bool LevelManager::tutorialPending() { return Prefs::getInt(_FIRSTIME, 1) == 1; }
+
+bool LevelManager::tutorialRules() const { return !runEnded_ && tutorialPending(); }
+
+void LevelManager::endRun() {
+    runEnded_ = true;
+    FTUEManager::MytimeScale = 1;
+}
 
 bool LevelManager::endlessMode() const { return Prefs::getInt(_CURRENTMODE, kEndless) == kEndless; }
 

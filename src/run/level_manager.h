@@ -201,11 +201,21 @@ public:
     void onApplicationFocus(bool focused) override;
     std::string_view typeName() const override { return "LevelManager"; }
 
+    /// The run has ended (cleared, failed, over) or is being left (home, restart): from
+    /// then on the tutorial's time scale is not applied, so the end screens and the way
+    /// out run at the normal scale.
+    bool runEnded() const { return runEnded_; }
+
 private:
     Routine WaitLevelStart();
     Routine RespawnPlayer();
 
     static bool tutorialPending();
+    /// The tutorial's time-scale rule holds: it is pending and the run goes on.
+    bool tutorialRules() const;
+    /// Marks the run ended; a prompt's scale left behind is dropped, so the next run's
+    /// tutorial starts at the normal scale.
+    void endRun();
     float tutorialTimeScale() const;
     bool endlessMode() const;
     void freezeRun();
@@ -233,6 +243,7 @@ private:
     Object* carPortal() const;
 
     Vec3 carShownScale_{1};
+    bool runEnded_ = false;
     double panelRefreshAt_ = 0;
 };
 

@@ -93,6 +93,7 @@ void LevelManager::startLevelClear() {
 }
 
 Routine LevelManager::LevelClear() {
+    endRun();
     Time::setTimeScale(1);
     isLevelCleared = true;
     const int cl = Prefs::getInt(CURRENTLEVEL_LEVELS_STR, 1);
@@ -180,6 +181,7 @@ std::string LevelManager::failureText() const {
 }
 
 void LevelManager::LevelFailed() {
+    endRun();
     Time::setTimeScale(1);
     freezeWorld();
     if (!canFail) return;
@@ -196,6 +198,7 @@ void LevelManager::LevelFailed() {
 }
 
 void LevelManager::GameOver() {
+    endRun();
     if (TankManager* t = TankManager::instance) t->setEnabled(false);
     freezeRun();
     Time::setTimeScale(1);

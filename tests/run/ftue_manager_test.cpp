@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace lr::test {
 namespace {
@@ -187,33 +188,122 @@ TEST_F(FtueTest, APromptWaitsWithoutAPressAndKeepsItsScaleThroughFocusChanges) {
     }
 }
 
-// The tank can only run dry during a prompt (the other steps last seconds). The prompt's
-// scale outlives the failed run: the restart's 7 s and the next entry run a thousand
-// times slower, as the controller re-applies it; the level then plays the tutorial again.
-TEST_F(FtueTest, ARestartAfterRunningDryBeforeTheLeftPressRunsTheTutorialAgain) {
+// The tank can only run dry during a prompt (the other steps last seconds), and the
+// step that finds it dry comes at the prompt's scale. From the fail on, the run is over:
+// its screen, a restart and the way home run at the normal scale, never at the prompt's
+// thousandth, and the next run's tutorial starts afresh.
+TEST_F(FtueTest, ARunGoneDryDuringAPromptEndsAtTheNormalScaleAndTheNextRunStartsAfresh) {
     constexpr double kLongFrame = Engine::kMaxDeltaTime;  // the most real time one frame takes
-    LevelManager& lm = enterAndStart();
-    toRightPrompt();
-    ASSERT_TRUE(active(ftue().FTUEHAND1));
-    failTheRunDry();
-    advance(25, kLongFrame);  // one physics step per 20 s of real time
-    ASSERT_TRUE(active(lm.LevelFailPanel));
-    EXPECT_FALSE(Prefs::hasKey("FirstTime"));
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "restart" : "home");
+        Prefs::resetForTests();
+        Prefs::setInt("dailyon", 0);
+        FTUEManager::MytimeScale = 1;
+        LevelManager& lm = enterAndStart();
+        toRightPrompt();
+        ASSERT_TRUE(active(ftue().FTUEHAND1));
+        failTheRunDry();
+        for (int i = 0; i < 100 && !active(lm.LevelFailPanel); ++i) frames(1, kLongFrame);
+        ASSERT_TRUE(active(lm.LevelFailPanel));
+        EXPECT_FALSE(Prefs::hasKey("FirstTime"));
+        advance(1);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the fail screen runs at the normal scale";
+        EXPECT_FLOAT_EQ(FTUEManager::MytimeScale, 1);
+        // Focus changes on the fail screen follow the normal rule, not the prompt's.
+        Application::notifyFocus(false);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+        Application::notifyFocus(true);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 
-    lm.Restart();
-    // A handle, not the address: the new scene's manager may be built where the old one was.
-    const Weak<FTUEManager> before(FTUEManager::instance);
-    Log::clearCapture();
-    for (int i = 0; i < 60 && !Log::contains("Starting FTUE"); ++i) advance(500, kLongFrame);
-    ASSERT_TRUE(Log::contains("Starting FTUE"));
-    EXPECT_EQ(before.get(), nullptr) << "a new scene";
-    ASSERT_NE(FTUEManager::instance, nullptr);
-    EXPECT_FLOAT_EQ(FTUEManager::MytimeScale, kPrompt);
-    FTUEManager& f = ftue();
-    EXPECT_FALSE(f.hasMovedRight);
-    EXPECT_FALSE(f.canmovedRightFirstTime);
-    EXPECT_FALSE(active(LevelManager::instance->RightButton));
-    EXPECT_NEAR(live(Weak<FuelManager>(FuelManager::instance)).fuel, 23, 0.5f);
+        if (!restart) {
+            lm.Home();
+            advance(7.2);
+            EXPECT_EQ(scene(), kSceneMainMenu) << "home waits 7 s, not hours";
+            continue;
+        }
+        // A handle, not the address: the new scene's manager may be built where the old one was.
+        const Weak<FTUEManager> before(FTUEManager::instance);
+        lm.Restart();
+        Log::clearCapture();
+        advance(7.2);
+        EXPECT_EQ(before.get(), nullptr) << "the restart reloads the scene in 7 s";
+        ASSERT_NE(LevelManager::instance, nullptr);
+        advance(4.6);
+        ASSERT_TRUE(Log::contains("Starting FTUE")) << "the next run's count-down at the normal scale";
+        EXPECT_FLOAT_EQ(FTUEManager::MytimeScale, 1);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+        FTUEManager& f = ftue();
+        EXPECT_FALSE(f.hasMovedRight);
+        EXPECT_FALSE(f.canmovedRightFirstTime);
+        EXPECT_FALSE(active(LevelManager::instance->RightButton));
+        EXPECT_NEAR(live(Weak<FuelManager>(FuelManager::instance)).fuel, 23, 0.5f);
+        toRightPrompt();
+        EXPECT_TRUE(active(f.FTUEHAND1)) << "the tutorial runs again, prompt and all";
+        EXPECT_FLOAT_EQ(Time::timeScale(), kPrompt);
+    }
+}
+
+// The pause button shows during the count-down, before the tutorial hides it. A pause
+// there holds through focus changes until Resume, though the tutorial is pending.
+TEST_F(FtueTest, APauseDuringTheFirstCountDownHoldsThroughFocusChangesUntilResume) {
+    engine.loadSceneImmediate(kSceneGameplay);
+    frames(1);
+    advance(2);
+    ASSERT_FALSE(Log::contains("Start Game Called"));
+    LevelManager& lm = *LevelManager::instance;
+    tapOn("pauseButton");
+    ASSERT_TRUE(lm.isGamePaused);
+    const float clock = lm.timeTookFloat;
+    for (const bool gained : {false, true}) {
+        Application::notifyFocus(gained);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0) << (gained ? "gained" : "lost");
+        advance(3);
+    }
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(active(lm.PausePanel));
+    EXPECT_TRUE(lm.isGamePaused);
+    EXPECT_EQ(lm.timeTookFloat, clock);
+    EXPECT_FALSE(Log::contains("Start Game Called")) << "no run starts behind the pause panel";
+
+    tapOn("ResumeButton");
+    advance(3);
+    EXPECT_TRUE(Log::contains("Start Game Called"));
+    EXPECT_TRUE(Log::contains("Starting FTUE"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+// Until the nitro step the tutorial's road has no traffic: the pool is off, and a nitro
+// bottle of the normal pickups, which half of these seeds bring in the fuel step, makes
+// no extra cars.
+TEST_F(FtueTest, TheTutorialRoadHasNoTrafficBeforeTheNitroStep) {
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        Prefs::resetForTests();
+        Prefs::setInt("dailyon", 0);
+        FTUEManager::MytimeScale = 1;
+        Random::global().reseed(seed);
+        LevelManager& lm = enterAndStart();
+        std::size_t most = 0;
+        auto watch = [&](double seconds) {
+            for (double t = 0; t < seconds; t += 1.0 / 60) {
+                frames(1);
+                most = std::max(most, live(lm.trafficPooling).activeCount());
+            }
+        };
+        watch(4.6);
+        ASSERT_TRUE(active(ftue().FTUEHAND1));
+        pressLane(lm.RightButton);
+        watch(3.1);
+        ASSERT_TRUE(active(ftue().FTUEHAND2));
+        pressLane(lm.LeftButton);
+        watch(1.4);
+        EXPECT_FALSE(live(lm.trafficPooling).enabled());
+        EXPECT_EQ(most, 0u) << "traffic before the nitro step";
+        watch(0.3);
+        EXPECT_TRUE(live(lm.trafficPooling).enabled());
+        watch(1);
+        EXPECT_GT(live(lm.trafficPooling).activeCount(), 0u) << "the nitro step brings the traffic";
+    }
 }
 
 TEST_F(FtueTest, TheTutorialNeverRunsAgainOnTheNextLaunch) {

@@ -47,6 +47,7 @@ TEST_F(NitroManagerTest, TheNormalSpeedIsRecordedOneSecondIn) {
 TEST_F(NitroManagerTest, ABoostRaisesTheTopSpeedAndShowsItsEffectsUntilItEnds) {
     advance(1.1);
     TrafficPool& traffic = the(nitro().trafficPooling.get());
+    traffic.setEnabled(true);  // as in play: a pool that is off makes no extra traffic
     nitro().nitroTime = 3;
     nitro().ApplyNitro();
     EXPECT_TRUE(Log::contains("Apply Nitro Called"));

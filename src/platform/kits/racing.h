@@ -90,7 +90,8 @@ private:
 
 /// Spawns traffic in the lanes ahead of the player and recycles it. On and off is the
 /// component's enabled flag: the first physics step it runs places the base traffic
-/// ahead of the player; while off nothing recycles (cars already out keep driving).
+/// ahead of the player; while off nothing recycles (cars already out keep driving) and
+/// no extra traffic is made.
 class TrafficPool final : public Component {
 public:
     /// The car the traffic is placed around (its world position); required.
@@ -117,7 +118,8 @@ public:
     /// parts exist; the game adds its rear trigger behaviour here.
     std::function<void(TrafficCar&)> onCarCreated;
 
-    /// Adds extraBatchSize cars ahead of the player (reusing retired ones first).
+    /// Adds extraBatchSize cars ahead of the player (reusing retired ones first); a
+    /// pool that is off adds none.
     void spawnMoreTraffic();
     /// Retires every extra car: one out of sight ahead leaves at once, the rest leave
     /// when they fall behind the player instead of being recycled.

@@ -250,7 +250,8 @@ void TrafficPool::build() {
 }
 
 void TrafficPool::spawnMoreTraffic() {
-    if (extraBatchSize <= 0) return;
+    // A pool that is off keeps its road empty: extra cars made now would never recycle.
+    if (extraBatchSize <= 0 || !enabled()) return;
     const float pz = playerZ();
     int left = extraBatchSize;
     // A retiring car still on the road simply stays: it is extra traffic again.
