@@ -216,6 +216,9 @@ private:
     /// Marks the run ended; a prompt's scale left behind is dropped, so the next run's
     /// tutorial starts at the normal scale.
     void endRun();
+    /// Every button of the clear screen takes touches (on) or none (off) until the clear
+    /// has been paid; on gives back only those that off took.
+    void setClearButtonsLive(bool on);
     float tutorialTimeScale() const;
     bool endlessMode() const;
     void freezeRun();
@@ -244,6 +247,7 @@ private:
 
     Vec3 carShownScale_{1};
     bool runEnded_ = false;
+    std::vector<Weak<UiButton>> heldClearButtons_;
     double panelRefreshAt_ = 0;
 };
 

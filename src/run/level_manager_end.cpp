@@ -104,6 +104,9 @@ Routine LevelManager::LevelClear() {
     startRoutine(shakeDoubleReward());
     setActive(LevelClearPanel, true);
     setActive(CongratulationsPopUp, true);
+    // Until the clear is paid, nothing on its screen takes a touch: the doubling would
+    // double nothing, and the next level would skip the payment and the unlock.
+    setClearButtonsLive(false);
 
     // Hosted elsewhere: the run controller may go first when its scene is torn down.
     const Weak<LevelManager> self = this;
@@ -152,7 +155,26 @@ Routine LevelManager::LevelClear() {
     disableLevelProgress();
     freezeRun();
     setActive(SpawnerManager, false);
+    setClearButtonsLive(true);
     if (VersionCode* v = analytics()) v->ClassicLevelEnd(CurrentLevel);
+}
+
+void LevelManager::setClearButtonsLive(bool on) {
+    if (on) {
+        for (const Weak<UiButton>& w : heldClearButtons_)
+            if (UiButton* b = w.get()) b->interactable = true;
+        heldClearButtons_.clear();
+        return;
+    }
+    const Object* panel = LevelClearPanel.get();
+    if (!panel) return;
+    std::vector<UiButton*> buttons;
+    panel->getComponentsInChildren(buttons, true);
+    for (UiButton* b : buttons) {
+        if (!b->interactable) continue;
+        b->interactable = false;
+        heldClearButtons_.emplace_back(b);
+    }
 }
 
 void LevelManager::UnlockNextLevel() {

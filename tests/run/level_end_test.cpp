@@ -3,6 +3,7 @@
 // remove-ad video count.
 #include "ads/ads_manager.h"
 #include "ads/fire_base_remote_config.h"
+#include "app/screen_buttons.h"
 #include "menus/reward_index.h"
 #include "platform/core/application.h"
 #include "platform/kits/racing.h"
@@ -12,7 +13,9 @@
 #include "shell/flow_world.h"
 #include "vehicle/coins_manager.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace lr::test {
 namespace {
@@ -220,6 +223,59 @@ TEST_F(LevelEndTest, HomeDuringTheClearsFourSecondsStillPays) {
     EXPECT_EQ(Prefs::getInt("Coins"), 100 + 520);
     advance(4);
     EXPECT_EQ(scene(), kSceneMainMenu);
+}
+
+// The clear screen's buttons show from the clear's first moment, the doubling's edge
+// past the pop-up among them. Until the clear is paid none takes a touch, wherever a
+// finger lands on it or whatever taps it by name; once paid, every one does, and the
+// clear has paid exactly once.
+TEST_F(LevelEndTest, NoButtonOfTheClearScreenTakesATouchBeforeTheClearIsPaid) {
+    Prefs::setInt("Coins", 100);
+    AdsManager::rewardType = 0;
+    LevelManager& lm = enterAndStart(5, 2);
+    lm.startLevelClear();
+    frames(1);
+    std::vector<UiButton*> buttons;
+    live(lm.LevelClearPanel).getComponentsInChildren(buttons);
+    ASSERT_GE(buttons.size(), 5u) << "doubling, next, restart, home, rate";
+    auto onClearScreen = [&buttons](const Object* o) {
+        return std::any_of(buttons.begin(), buttons.end(), [o](const UiButton* b) { return &b->gameObject() == o; });
+    };
+    for (const ReachableButton& r : reachableButtons()) EXPECT_FALSE(onClearScreen(r.object)) << r.path;
+    int refusedOnAButton = 0;
+    for (UiButton* b : buttons) {
+        Object& o = b->gameObject();
+        SCOPED_TRACE(o.name);
+        EXPECT_NE(UiInput::tap(o), TapRefusal::None);
+        EXPECT_FALSE(touchObject(o).ok());
+        const Vec4 r = live(Weak<UiRect>(o.getComponent<UiRect>())).screenRect();
+        for (float fx : {0.02f, 0.25f, 0.5f, 0.75f, 0.98f})
+            for (float fy : {0.02f, 0.5f, 0.98f}) {
+                const TouchResult t = touchPoint(Vec2{r.x + fx * r.z, r.y + fy * r.w});
+                EXPECT_FALSE(t.ok() && onClearScreen(t.hit)) << t.hitPath;
+                if (t.refusal == TouchRefusal::NotInteractable) ++refusedOnAButton;
+            }
+    }
+    EXPECT_GT(refusedOnAButton, 0) << "a finger reaches some of them past the pop-up";
+    frames(2);
+    EXPECT_EQ(scene(), kSceneGameplay);
+    EXPECT_FALSE(LoadingManager::Gameplayloading);
+    EXPECT_NE(AdsManager::rewardType, 14) << "no doubling asked";
+    EXPECT_TRUE(Application::openedUrls().empty()) << "no rate link opened";
+    EXPECT_FALSE(LevelManager::isrestart);
+    EXPECT_FALSE(active(lm.LoadingPanel)) << "nobody left for the menu";
+    EXPECT_TRUE(active(lm.CongratulationsPopUp));
+
+    advance(4.1);
+    EXPECT_FALSE(active(lm.CongratulationsPopUp));
+    EXPECT_EQ(Prefs::getInt("Coins"), 100 + 520);
+    for (UiButton* b : buttons) EXPECT_EQ(UiInput::canTouch(b->gameObject()), TapRefusal::None) << b->gameObject().name;
+    // The bonus offer comes over the screen with the payment; past it, the doubling.
+    Object* noThanks = live(lm.TwoXRewardPanel).find("SkipButton");
+    ASSERT_NE(noThanks, nullptr);
+    EXPECT_TRUE(touchObject(*noThanks).ok());
+    EXPECT_TRUE(touchObject(live(lm.DoubleGoldButton)).ok());
+    EXPECT_EQ(AdsManager::rewardType, 14);
 }
 
 TEST_F(LevelEndTest, TheFirstEndWins) {

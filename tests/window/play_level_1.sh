@@ -96,6 +96,23 @@ wait_for() {
   done
 }
 
+# Waits at least $3 seconds for a button matching $1, closing ads and tapping whatever
+# button matching $2 stands in the way meanwhile (a card, a dialog, a panel).
+wait_past() {
+  local start=$SECONDS deadline
+  deadline=$(deadline_in "$3")
+  until reachable "$1"; do
+    alive
+    [ $SECONDS -lt "$deadline" ] || fail "no button matching '$1' within $((SECONDS - start)) s"
+    close_ads
+    if reachable "$2"; then
+      # shellcheck disable=SC2046
+      xdotool mousemove --sync $(place "$2") click 1
+    fi
+    sleep 0.3
+  done
+}
+
 # Taps (mouse down, up) the button matching $1, once it shows, and waits for it to go.
 tap() {
   step="tap $1"
@@ -158,18 +175,7 @@ tap '^MainMenu/Canvas/LevelsPanel/StartButton$'
 
 # The mission card's READY button, when it is up to tap, starts the count-down.
 step="the run starts"
-asked=$SECONDS
-deadline=$(deadline_in 40)
-until reachable '/pauseButton$'; do
-  alive
-  [ $SECONDS -lt $deadline ] || fail "the run did not start within $((SECONDS - asked)) s"
-  close_ads
-  if reachable 'LevelStartMissionsPanel/EnableCountDownButton$'; then
-    # shellcheck disable=SC2046
-    xdotool mousemove --sync $(place 'LevelStartMissionsPanel/EnableCountDownButton$') click 1
-  fi
-  sleep 0.3
-done
+wait_past '/pauseButton$' 'LevelStartMissionsPanel/EnableCountDownButton$' 40
 wait_for '/GameplayButtons/RightButton$' 30
 shot run
 
@@ -182,8 +188,11 @@ step="Escape resumes"
 xdotool key Escape
 wait_for '/pauseButton$' 10
 
+# The clear screen's buttons take touches once the clear is paid, when level 1's clear
+# also asks for a review and the first clear ever shows its panel: a player answers
+# "not now" and goes on from the panel to reach them.
 step="level 1 is cleared"
-wait_for '/LevelClearPanel/' 100
+wait_past '/LevelClearPanel/' '^ServiceOverlay/ReviewDialog/Panel/NotNow$|/FirstTimeTutorialCampaign/' 100
 shot cleared
 grep -q '^fps' "$report" && echo "window test: $(grep '^fps' "$report") frames per second at the end"
 echo "window test: level 1 played and cleared in the window in $((SECONDS - started)) s"
