@@ -51,6 +51,10 @@ public:
     static bool IsInitialize;
     /// The reward the next rewarded ad grants when it opens; never cleared.
     static int rewardType;
+    /// The main menu's watch-video offers, on numbers no other caller uses.
+    static constexpr int kRewardRemoveAdsOffer = 8;
+    static constexpr int kRewardUnlockAllCarsOffer = 9;
+    static constexpr int kRewardUnlockEverythingOffer = 10;
 
     // Scene values.
     bool isTestAds = false;

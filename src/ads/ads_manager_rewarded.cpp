@@ -74,8 +74,9 @@ void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
 namespace {
 
 // The order the types are tested in. A grant that moves rewardType to a type later in
-// this list is followed by that type's grant in the same dispatch.
-constexpr std::array<int, 14> kDispatchOrder{1, 2, 3, 4, 5, 6, 7, 14, 15, 16, 17, 18, 19, 20};
+// this list is followed by that type's grant in the same dispatch. The menu's three
+// offers (8 to 10) take numbers no earlier caller used, so no older grant meets them.
+constexpr std::array<int, 17> kDispatchOrder{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20};
 
 // A grant's receiver lives in one scene; asked from another it is skipped with a line.
 template <class T>
@@ -114,6 +115,19 @@ void AdsManager::grant(int type) {
         case 2:
         case 14:
             if (LevelManager* run = runOrLog(type)) run->_Get2xReward();
+            break;
+        case kRewardRemoveAdsOffer:
+            // One watched video counts on both remove-ads counters: the menu's
+            // "AdsWatched_RemoveAd", shared with the run and the shop, and the facade's own
+            // "removeAd" behind its labels; either one at ten removes the ads.
+            if (MainManager* menu = menuOrLog(type)) menu->OnAdShown_RemoveAd();
+            RemoveAd();
+            break;
+        case kRewardUnlockAllCarsOffer:
+            if (MainManager* menu = menuOrLog(type)) menu->OnAdShown_UnlockAllCars();
+            break;
+        case kRewardUnlockEverythingOffer:
+            if (MainManager* menu = menuOrLog(type)) menu->OnAdShown_UnlockEverythingBtn();
             break;
         case 3:
             if (LevelManager* run = runOrLog(type)) run->_LevelSkip();

@@ -55,6 +55,9 @@ void MainManager::start() {
     setPanel(GarageAndCarsMenu, true);
     RefreshCoins();
     withAds([](auto& ads) { ads.startRoutine(ads.showRemoveAdPanelmainmenu()); });
+    // That routine may open the remove-ads panel, which then shows the saved count.
+    count = Prefs::getInt("AdsWatched_RemoveAd");
+    UpdateRewardText();
 
     setPanel(Canvas, true);
     if (UiText* best = BestScoreText.get()) best->text = "Best Score: " + std::to_string(Prefs::getInt("bestscore"));
@@ -348,6 +351,25 @@ void MainManager::ShowRemoveAdPanel() {
     UpdateRewardText();
 }
 
+void MainManager::WatchVideo_RemoveAd() {
+    // The facade may have opened the panel on its own, and the run or the shop may have
+    // counted since: the video adds to the saved count, never to a stale one.
+    count = Prefs::getInt("AdsWatched_RemoveAd");
+    UpdateRewardText();
+    AdsManager::rewardType = AdsManager::kRewardRemoveAdsOffer;
+    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+}
+
+void MainManager::WatchVideo_UnlockAllCars() {
+    AdsManager::rewardType = AdsManager::kRewardUnlockAllCarsOffer;
+    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+}
+
+void MainManager::WatchVideo_UnlockEverything() {
+    AdsManager::rewardType = AdsManager::kRewardUnlockEverythingOffer;
+    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+}
+
 void MainManager::OnAdShown_RemoveAd() {
     count = saturatingAdd(count, 1);
     Prefs::setInt("AdsWatched_RemoveAd", count);
@@ -516,6 +538,9 @@ LR_REFLECT(MainManager, &MainManager::instance,
            op("showRewardAd", &MainManager::showRewardAd),
            op("watchVideo", &MainManager::watchVideo),
            op("ShowRemoveAdPanel", &MainManager::ShowRemoveAdPanel),
+           op("WatchVideo_RemoveAd", &MainManager::WatchVideo_RemoveAd),
+           op("WatchVideo_UnlockAllCars", &MainManager::WatchVideo_UnlockAllCars),
+           op("WatchVideo_UnlockEverything", &MainManager::WatchVideo_UnlockEverything),
            op("OnAdShown_RemoveAd", &MainManager::OnAdShown_RemoveAd),
            op("UpdateRewardText", &MainManager::UpdateRewardText),
            op("RemoveAdTempButton", &MainManager::RemoveAdTempButton),

@@ -152,6 +152,11 @@ public:
     void showRewardAd();
     void watchVideo();
     void ShowRemoveAdPanel();
+    /// The offers' watch buttons: each asks the facade for a rewarded video of the offer's
+    /// own reward type; its OnAdShown_ handler runs when that video opens, never without one.
+    void WatchVideo_RemoveAd();
+    void WatchVideo_UnlockAllCars();
+    void WatchVideo_UnlockEverything();
     /// One remove-ads video watched; the tenth removes the ads.
     void OnAdShown_RemoveAd();
     void UpdateRewardText();

@@ -1,10 +1,12 @@
 #include "ads/ads_manager.h"
 #include "ads/utm_manager.h"
+#include "ads/version_code.h"
 #include "menus/first_time_manager.h"
 #include "menus/main_manager.h"
 #include "menus/share_network.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 #include "presentation/left_right_scale.h"
 #include "scenes/menu_daily_rewards.h"
 #include "scenes/menu_garage.h"
@@ -52,6 +54,14 @@ void makePadlock(Object& parent, float bar = 14.f) {
     makeDecor("Keyhole", body, Place::centre({0, 0}, {bar * 0.85f, bar * 2.f}), colours::kInk);
 }
 
+// The buttons' own analytics events; nothing while the reporter is not alive.
+void report(void (VersionCode::*event)()) {
+    if (VersionCode* v = VersionCode::instance) (v->*event)();
+}
+
+// The facade's remove-ads count as its labels show it.
+std::string removeAdCount() { return std::to_string(Prefs::getInt("removeAd")) + " / 10"; }
+
 // A full-screen dimmer with a card in the middle, hidden: the small pop-up panels.
 Object& makePopup(const std::string& name, Object& screen, Vec2 cardSize) {
     Object& panel = makePanel(name, screen, Place::fill(), false);
@@ -98,6 +108,7 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
     Object* canvas = &screen;
     makeButton("ShopButton", panel, Place::centre({-330, -20}, {300, 140}), "SHOP", colours::kAmber,
                [&menu, canvas] {
+                   report(&VersionCode::Store);
                    menu.ShopManagerpanel();
                    showByName(*canvas, "ShopPanel");
                },
@@ -120,8 +131,15 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
                &menu);
 
     // The offers.
-    makeButton("RemoveAdsButton", panel, Place::centre({-250, -200}, {460, 130}), "NO ADS", colours::kRed,
-               [&menu] { menu.ShowRemoveAdPanel(); }, &menu);
+    UiButton& noAds = makeButton("RemoveAdsButton", panel, Place::centre({-250, -200}, {460, 130}), "NO ADS",
+                                 colours::kRed, [&menu] { menu.ShowRemoveAdPanel(); }, &menu);
+    // The facade's own remove-ads count rides on the button (handed over with the panel).
+    if (Object* label = noAds.gameObject().find("Label"))
+        if (UiRect* r = label->getComponent<UiRect>()) r->anchoredPosition.y = 18;
+    UiText& badge =
+        makeText("RemoveAdText1", noAds.gameObject(), Place::centre({0, -38}, {440, 44}), removeAdCount(), 34,
+                 colours::kWhite);
+    if (AdsManager* ads = AdsManager::Instance) ads->removeAdText1 = &badge;
     makeButton("FreeCoinsButton", panel, Place::centre({250, -200}, {460, 130}), "FREE COINS", colours::kGreen,
                [&menu] { menu.GiveCoinsOnAd(); }, &menu);
     Object& everything = makeImage("UnlockEverthing", panel, Place::centre({0, -390}, {940, 170}), colours::kPanel)
@@ -132,7 +150,7 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
         &makeText("UnlockEverythingText", everything, Place::centre({-200, -40}, {520, 60}), "0/20", 44,
                   colours::kAmber);
     makeButton("UnlockEverythingButton", everything, Place::centre({290, 0}, {300, 120}), "WATCH", colours::kGreen,
-               [&menu] { menu.OnAdShown_UnlockEverythingBtn(); }, &menu);
+               [&menu] { menu.WatchVideo_UnlockEverything(); }, &menu);
     menu.UnlockEverthing = &everything;
     menu.UnlockEverythingBtn();
 
@@ -145,7 +163,11 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
     makeButton("MoreByUsButton", panel, Place::centre({130, y}, {230, 120}), "MORE", colours::kNight,
                [&menu] { menu.OpenMoreByUs(); }, &menu);
     makeButton("ExitButton", panel, Place::centre({390, y}, {230, 120}), "QUIT", colours::kRed,
-               [&menu] { menu._Btn_Exit(); }, &menu);
+               [&menu] {
+                   report(&VersionCode::Exit);
+                   menu._Btn_Exit();
+               },
+               &menu);
     makeButton("PrivacyButton", panel, Place::centre({-250, -760}, {460, 100}), "PRIVACY POLICY", colours::kAsphalt,
                [&menu] { menu.OpenPrivacyPolicy(); }, &menu);
     makeButton("CrossPromotionButton", panel, Place::centre({250, -760}, {460, 100}), "MORE GAMES",
@@ -332,12 +354,22 @@ void buildPopups(Object& screen, Object& root, MainManager& menu) {
     makeText("RemoveAdNote", removeAds, Place::centre({0, 90}, {860, 80}), "Watch 10 videos", 54, colours::kWhite);
     menu.rewardPopTextRemoveAd =
         &makeText("RewardPopTextRemoveAd", removeAds, Place::centre({0, -10}, {860, 90}), "0/10", 70, colours::kWhite);
+    makeText("RemoveAdTextLabel", removeAds, Place::centre({-120, -90}, {420, 60}), "In this menu:", 40,
+             colours::kWhite);
+    UiText& menuCount =
+        makeText("RemoveAdText", removeAds, Place::centre({200, -90}, {220, 60}), removeAdCount(), 40, colours::kAmber);
     makeButton("RemoveAdWatchButton", removeAds, Place::centre({-190, -190}, {320, 130}), "WATCH", colours::kGreen,
-               [&menu] { menu.OnAdShown_RemoveAd(); }, &menu);
+               [&menu] { menu.WatchVideo_RemoveAd(); }, &menu);
     Object* removeAdPanel = &removeAds;
     makeButton("RemoveAdCloseButton", removeAds, Place::centre({190, -190}, {320, 130}), "CLOSE", colours::kSky,
                [removeAdPanel] { removeAdPanel->setActive(false); }, &menu);
     menu.RemoveAdPanel = &removeAds;
+    // The facade opens this panel a second after the menu starts, closes it when its own
+    // count reaches ten, and writes that count on both labels.
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->removeAdPanel_MainMenu = &removeAds;
+        ads->removeAdText = &menuCount;
+    }
 
     const auto congratulation = [&](const std::string& name, const std::string& what) -> Object& {
         Object& p = makePopup(name, screen, {860, 440});
@@ -444,6 +476,7 @@ void buildSettingsPanel(Object& screen, Object& root, MainManager& menu) {
     if (!mainPanel) return;
     makeButton("SettingsButton", *mainPanel, Place::at({0, 1}, {200, -250}, {300, 110}), "SETTINGS", colours::kAsphalt,
                [&menu] {
+                   report(&VersionCode::Setting);
                    menu._Btn_Setting();
                    menu.ShowSettingsPanel(true);
                },

@@ -124,10 +124,12 @@ void buildPanel(Object& screen, GarageManager& garage, MainManager& menu) {
     // The offer to unlock every car at once, with its video progress.
     Object& offer = makePanel("UnlockAllCarsGarage", panel, Place::centre({0, 505}, {700, 100}));
     decor("Backdrop", offer, Place::fill(), colours::kPanel);
-    makeText("Title", offer, Place::centre({-110, 0}, {460, 90}), "Unlock all cars", 46, colours::kWhite);
+    makeText("Title", offer, Place::centre({-180, 0}, {320, 90}), "Unlock all cars", 40, colours::kWhite);
     menu.WatchVideoToUnlockAllCarsText =
-        &makeText("WatchVideoToUnlockAllCarsText", offer, Place::centre({240, 0}, {200, 90}), "0/10", 50,
+        &makeText("WatchVideoToUnlockAllCarsText", offer, Place::centre({60, 0}, {140, 90}), "0/10", 44,
                   colours::kAmber);
+    makeButton("UnlockAllCarsButton", offer, Place::centre({250, 0}, {180, 84}), "WATCH", colours::kGreen,
+               [&menu] { menu.WatchVideo_UnlockAllCars(); }, &menu);
     menu.UnlockAllCarsGarage = &offer;
 
     makeButton("LeftButton", panel, Place::centre({-430, kStageCentre.y}, {150, 200}), "<", colours::kAsphalt,

@@ -112,6 +112,13 @@ async function choose(page, re, seconds = 20) {
   await sleep(300);
 }
 
+// Taps the remove-ads offer's close button when it is up; whether it was.
+async function closeRemoveAdOffer(page) {
+  const close = await find(page, /^MainMenu\/Canvas\/RemoveAdPanel\/RemoveAdCloseButton$/);
+  if (close) await page.touchscreen.tap(close.x + close.w / 2, close.y + close.h / 2);
+  return Boolean(close);
+}
+
 // Saves a screenshot and checks the canvas holds a drawn picture, not one colour.
 async function shot(page, name) {
   await page.screenshot({ path: join(out, `${name}.png`) });
@@ -184,6 +191,12 @@ async function main() {
     step = "the menu shows";
     await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40);
     await shot(page, "menu");
+
+    // The remove-ads offer opens over the menu a second after it starts: a player closes it.
+    step = "close the remove-ads offer";
+    for (const deadline = Date.now() + 4000; Date.now() < deadline; await sleep(200)) {
+      if (await closeRemoveAdOffer(page)) break;
+    }
 
     step = "a mouse press holds the play button";
     const play = await find(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/);
@@ -265,6 +278,7 @@ async function main() {
     await firstFrame(page, 60);
     // A second launch may open the daily rewards by themselves: a player closes them.
     await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40, async () => {
+      if (await closeRemoveAdOffer(page)) return;
       const back = await find(page, /^MainMenu\/Canvas\/DailyRewardPanel\/BackButton$/);
       if (back) await page.touchscreen.tap(back.x + back.w / 2, back.y + back.h / 2);
     });

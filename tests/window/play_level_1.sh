@@ -157,6 +157,17 @@ step="the menu shows"
 wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 40
 shot menu
 
+# The remove-ads offer opens over the menu a second after it starts: a player closes it.
+step="close the remove-ads offer"
+deadline=$((SECONDS + 4))
+until reachable '^MainMenu/Canvas/RemoveAdPanel/RemoveAdCloseButton$' || [ $SECONDS -ge $deadline ]; do
+  alive
+  sleep 0.2
+done
+if reachable '^MainMenu/Canvas/RemoveAdPanel/RemoveAdCloseButton$'; then
+  tap '^MainMenu/Canvas/RemoveAdPanel/RemoveAdCloseButton$'
+fi
+
 # A button held like a finger: down presses and holds it, up releases it and clicks.
 # (The lane buttons take the same press and release; in the run the autopilot holds them.)
 step="hold the play button"
