@@ -575,7 +575,11 @@ void SoundManager::play(int index, float volume, bool setVolume, const char* op)
 }
 
 void SoundManager::PlayAudioSimple(int index) {
-    if (!sceneAudioSource) return;
+    AudioSource* src = sceneAudioSource.get();
+    if (!src) return;
+    // The reset comes first: an index with no clip still leaves the source at 1 and 1.
+    src->volume = 1;
+    src->pitch = 1;
     play(index, 1, true, "PlayAudioSimple");
 }
 

@@ -105,6 +105,22 @@ TEST_F(SoundManagerTest, TogglesAndSlidersAreSavedAndComeBackInANewScene) {
     EXPECT_TRUE(SoundManager::musicPlaying());
 }
 
+TEST_F(SoundManagerTest, ASimpleEffectWithABadIndexStillResetsVolumeAndPitch) {
+    openMenu();
+    AudioSource* src = sound().sceneAudioSource.get();
+    ASSERT_NE(src, nullptr);
+    for (int bad : {9, -1}) {
+        SCOPED_TRACE(bad);
+        sound().PlayAudio(8, 0.3f);
+        src->pitch = 1.7f;
+        AudioBackend::clearPlayed();
+        sound().PlayAudioSimple(bad);
+        EXPECT_TRUE(AudioBackend::played().empty()) << "nothing played";
+        EXPECT_FLOAT_EQ(src->volume, 1);
+        EXPECT_FLOAT_EQ(src->pitch, 1);
+    }
+}
+
 TEST_F(SoundManagerTest, EffectsPlayByIndexAndABadIndexPlaysNothing) {
     openMenu();
     AudioBackend::clearPlayed();
