@@ -80,8 +80,10 @@ Routine PoliceCarManager::ReturnPoliceCar(float time) {
     Object* car = PoliceCarObject.get();
     // Nothing out on the road: nothing to send away.
     if (!car || !car->activeSelf()) co_return;
-    // The way out passes the player car: the chase can no longer catch it, and an
-    // approach still running must not switch the collider back on.
+    // The way out (ahead to z 20, then back to -20) sweeps through the player car: with
+    // the collider on, the leaving car would catch the player, whose respawn sends it
+    // away again. A departing chase catches no one, and an approach still running must
+    // not switch the collider back on.
     approach_.kill();
     if (PoliceCar* police = policeCar.get()) police->setColliderEnabled(false);
     const Vec3 at = car->transform.localPosition();
