@@ -405,24 +405,79 @@ TEST_F(AdsManagerTest, SmallPanelsAreSkippedWhenTheirSceneIsGone) {
 }
 
 TEST_F(AdsManagerTest, ACallbackAfterTheFacadeIsGoneDoesNothing) {
-    AdsManager& ads = build();
-    ads.InitializeAd();
-    advance(0.6);  // initialised; loads in flight
-    AdsManager::Instance->gameObject().destroy();
-    advance(3);
-    EXPECT_EQ(AdsManager::Instance, nullptr);
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "facade destroyed" : "facade alive");
+        AdsManager& ads = build();
+        ads.InitializeAd();
+        advance(0.6);  // initialised; loads in flight
+        Log::clearCapture();
+        if (destroyed) AdsManager::Instance->gameObject().destroy();
+        advance(3);
+        // Alive, the loads land in it; gone, each late answer is dropped unheard.
+        EXPECT_EQ(Log::contains("Interstitial ad loaded with response"), !destroyed);
+        EXPECT_EQ(Log::contains("Rewarded ad loaded with response"), !destroyed);
+        EXPECT_EQ(AdsManager::Instance != nullptr, !destroyed);
+        if (!destroyed) AdsManager::Instance->gameObject().destroy();
+        frames(1);
+    }
 }
 
-TEST_F(AdsManagerTest, EveryNamedMemberIsReflected) {
+TEST_F(AdsManagerTest, TheDriversNamesReachTheFacadesOwnMembersAndOperations) {
     ReflectRegistry registry;
     reflectClass_AdsManager(registry);
-    build();
-    for (const char* f : {"IsInitialize", "rewardType", "showTime", "InterstitalRequest_Insession", "Nextadcheck",
-                          "noAppOpen", "isOpenAdAllow", "AdMightAppear", "adnotAvailible", "interstitial"})
-        EXPECT_TRUE(registry.get("AdsManager", f).ok()) << f;
-    EXPECT_TRUE(registry.call("AdsManager", "showInterstitialAd", Json::array({3, 4})).ok());
-    EXPECT_TRUE(registry.call("AdsManager", "Initailize_Ad", Json::array()).ok());
+    AdsManager& ads = build();
+    const auto read = [&](const char* f) {
+        const ReflectReply r = registry.get("AdsManager", f);
+        EXPECT_TRUE(r.ok() && r.value) << f;
+        return r.value.value_or(Json());
+    };
+    // Distinct values, so a name bound to another member reads the wrong one.
+    ads.showTime = 3.25f;
+    ads.adDelay = 7.5f;
+    ads.Nextadcheck = true;
+    ads.noAppOpen = false;
+    ads.isOpenAdAllow = true;
+    AdsManager::rewardType = 13;
+    EXPECT_EQ(read("showTime"), Json(3.25));
+    EXPECT_EQ(read("adDelay"), Json(7.5));
+    EXPECT_EQ(read("Nextadcheck"), Json(true));
+    EXPECT_EQ(read("noAppOpen"), Json(false));
+    EXPECT_EQ(read("isOpenAdAllow"), Json(true));
+    EXPECT_EQ(read("rewardType"), Json(13));
+    EXPECT_EQ(read("IsInitialize"), Json(false));
+    EXPECT_EQ(read("adnotAvailible"), Json(ads.adnotAvailible.get() ? ads.adnotAvailible.get()->path() : std::string()));
+    EXPECT_EQ(read("AdMightAppear"), Json(ads.AdMightAppear.get() ? ads.AdMightAppear.get()->path() : std::string()));
+    ASSERT_TRUE(registry.set("AdsManager", "adDelay", Json(2.5)).ok());
+    EXPECT_FLOAT_EQ(ads.adDelay, 2.5f);
+    ASSERT_TRUE(registry.set("AdsManager", "rewardType", Json(6)).ok());
+    EXPECT_EQ(AdsManager::rewardType, 6);
+
+    // Operations run the facade's own code: the bonus video's type, then the notice of
+    // a request before the ads start; one remove-ads video counted.
+    ASSERT_TRUE(registry.call("AdsManager", "Get2xPanelReward", Json::array()).ok());
+    EXPECT_EQ(AdsManager::rewardType, 15);
+    EXPECT_TRUE(active(ads.adnotAvailible));
+    ASSERT_TRUE(registry.call("AdsManager", "RemoveAd", Json::array()).ok());
+    EXPECT_EQ(Prefs::getInt("removeAd"), 1);
     EXPECT_TRUE(registry.call("AdsManager", "testDebugger", Json::array()).ok());
+}
+
+TEST_F(AdsManagerTest, TheTimedCoolDownRunsItsFullDelayFromTheShownRequest) {
+    rc->adDelay = "5";
+    AdsManager& ads = buildStarted();
+    ads.showInterstitialAd_WithTimer(1);
+    advance(1.1);
+    ASSERT_EQ(shows(AdFormat::Interstitial), 1);
+    AdNetwork::closeShowing();
+    advance(3.7);  // 4.8 s after the request: still cooling down
+    ASSERT_NE(ads.interstitial, nullptr) << "the next one has loaded";
+    ads.showInterstitialAd_WithTimer(1);
+    advance(1.1);
+    EXPECT_EQ(shows(AdFormat::Interstitial), 1) << "refused 4.8 s into a 5 s cool-down";
+    // 5.9 s after the first: this one is let through.
+    ads.showInterstitialAd_WithTimer(1);
+    advance(1.1);
+    EXPECT_EQ(shows(AdFormat::Interstitial), 2);
 }
 
 }  // namespace

@@ -228,6 +228,25 @@ TEST_F(WheelTest, TheSpinEndsAfterFourSecondsOnTheDrawnSectorAndPaysOnce) {
     EXPECT_NEAR(wheelAngle(w), w._startAngle, 1.0f);
 }
 
+TEST_F(WheelTest, TheDrawRunsFromOneToOneBelowTheTotalWeight) {
+    FortuneWheelManager& wheel = openWheel(1, 0);
+    // W = 3, so r is 1 or 2: both land on sector 1 or 2. A draw from 0 would reach the
+    // weightless sector 0, a draw up to W the last sector.
+    wheel.Sectors = sectors({0, 1, 1, 1});
+    std::array<int, 4> wins{};
+    for (int turn = 0; turn < 200; ++turn) {
+        wheel.TurnCost = 0;
+        wheel.TurnWheel(false);
+        ASSERT_GE(wheel._finalSector, 0);
+        ASSERT_LT(wheel._finalSector, 4);
+        ++wins[static_cast<std::size_t>(wheel._finalSector)];
+    }
+    EXPECT_EQ(wins[0], 0) << "a weight of 0 is never won";
+    EXPECT_EQ(wins[3], 0) << "r never reaches W";
+    EXPECT_GT(wins[1], 50) << "r = 1";
+    EXPECT_GT(wins[2], 50) << "r = 2";
+}
+
 TEST_F(WheelTest, CoinsSaturateAtThirtyTwoBits) {
     FortuneWheelManager& w = openWheel(0, INT_MAX - 10);
     w.RewardCoins(100);

@@ -70,7 +70,12 @@ TEST_F(MenuRewardsTest, EachMenuVideoGrantsWhatItsButtonOffers) {
     const int beforeSpin = Prefs::getInt("Coins");
     watch([&] { wheel.WatchAdToSpin(); });
     EXPECT_EQ(wheel.TurnCost, 0) << "type 19: a video turn costs nothing";
-    EXPECT_GE(Prefs::getInt("Coins"), beforeSpin) << "the prize was added, nothing taken";
+    EXPECT_FALSE(wheel._isStarted) << "the spin has ended";
+    ASSERT_GE(wheel._finalSector, 0) << "the video turned the wheel";
+    const int prize = wheel.Sectors[static_cast<std::size_t>(wheel._finalSector)].RewardValue;
+    EXPECT_GT(prize, 0) << "every sector of the menu's wheel pays something";
+    EXPECT_EQ(wheel.addedCoins, prize);
+    EXPECT_EQ(Prefs::getInt("Coins"), beforeSpin + prize) << "the prize was added, nothing taken";
 }
 
 TEST_F(MenuRewardsTest, AShopVideoCountsForItsItemAndGrantsItsRequestedTypeAsWell) {

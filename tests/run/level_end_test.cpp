@@ -185,6 +185,15 @@ TEST_F(LevelEndTest, OnlyTheFrontierLevelUnlocksTheNext) {
     }
 }
 
+TEST_F(LevelEndTest, NextAfterLevel39SavesLevel40) {
+    Prefs::setInt("UnlockedLevels", 39);
+    LevelManager& lm = enterAndStart(39);
+    clearNow(lm);
+    tapOn("nextButton");
+    EXPECT_EQ(LevelManager::CurrentLevel, 40);
+    EXPECT_EQ(Prefs::getInt("CurrentLevel"), 40) << "the last level, not the campaign over";
+}
+
 TEST_F(LevelEndTest, NextAfterLevel40StartsTheCampaignOverThroughTheLoadingScene) {
     Prefs::setInt("UnlockedLevels", 40);
     LevelManager& lm = enterAndStart(40);

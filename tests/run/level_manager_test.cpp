@@ -10,8 +10,11 @@
 #include "platform/services/ad_network.h"
 #include "run/detail/run_text.h"
 #include "run/translate.h"
+#include "vehicle/player_car.h"
 #include "shell/flow_world.h"
 #include "vehicle/fuel_manager.h"
+
+#include <fmt/format.h>
 
 #include <climits>
 #include <memory>
@@ -350,9 +353,11 @@ TEST_F(RunTest, TheEndScreensShowTheRunsFigures) {
     LevelManager& lm = enterAndStart();
     advance(2);
     lm.RefreshEveryPlayerStat();
-    const std::string distance = textOf("DistanceText");
-    EXPECT_EQ(distance.substr(distance.size() - 2), "KM");
-    EXPECT_NE(distance, "0.00KM") << "the car has driven";
+    // The figure is the car's own record of the kilometres driven, in two decimals.
+    const PlayerHandler* record = PlayerCar::instance ? PlayerCar::instance->playerHandler.get() : nullptr;
+    ASSERT_NE(record, nullptr);
+    ASSERT_GT(record->distance(), 0.005f) << "the car has driven";
+    EXPECT_EQ(textOf("DistanceText"), fmt::format("{:.2f}KM", record->distance()));
     EXPECT_NE(textOf("ScoreText"), "0");
     EXPECT_EQ(textOf("CoinsText"), "0");
 }

@@ -64,6 +64,33 @@ TEST_F(Routines, ScaledWaitsStandStillAtScaleZeroRealOnesDoNot) {
     EXPECT_EQ(host.log.size(), 2u);
 }
 
+TEST_F(Routines, AWaitEndsOnTheFrameItsTimeIsReachedNotOneBefore) {
+    // Frames of 1/8 s add up exactly, so the frame that reaches the wait is known.
+    constexpr double kFrame = 0.125;
+    struct Case {
+        bool real;
+        float scale;
+        double seconds;
+        int frames;  // the frame on which the wait ends
+    };
+    const Case cases[] = {
+        {false, 1, 1, 8}, {true, 1, 1, 8}, {false, 0.5f, 1, 16}, {true, 0.5f, 1, 8}, {false, 2, 1, 4},
+        {true, 2, 0.5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.real ? "real " : "scaled ") << c.seconds << " s at scale " << c.scale);
+        engine.setTimeScale(c.scale);
+        auto& h = Object::create("timed").addComponent<Host>();
+        h.startRoutine(h.waitThen(c.seconds, c.real));
+        for (int i = 1; i < c.frames; ++i) engine.tick(kFrame);
+        EXPECT_EQ(h.log.size(), 1u) << "still waiting one frame before";
+        engine.tick(kFrame);
+        EXPECT_EQ(h.log.size(), 2u) << "ended on the frame that reached it";
+        h.gameObject().destroy();
+        engine.tick(kFrame);
+    }
+}
+
 TEST_F(Routines, DieWithTheirHostObjectNotWithTheComponent) {
     host.startRoutine(host.frames(10));
     host.setEnabled(false);

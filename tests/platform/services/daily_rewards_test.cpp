@@ -7,6 +7,7 @@
 #include "platform/prefs/prefs.h"
 #include "support/world.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace lr::test {
@@ -62,6 +63,22 @@ TEST_F(DailyRewardsTest, OnePrizePerDaySkippedDaysAndOneDoublePerClaim) {
     }
     EXPECT_EQ(paid.back(), 6);
     EXPECT_EQ(rewards->currentDay(), 0) << "the ring starts over after the last day";
+}
+
+TEST_F(DailyRewardsTest, TheNextPrizeWaitsTwentyFourHoursToTheSecond) {
+    constexpr std::int64_t kTicksPerSecond = 10'000'000;
+    rewards->ClaimPrize();
+    EXPECT_EQ(rewards->ticksUntilClaim(), 24 * 3600 * kTicksPerSecond);
+    WallClock::advance(23.0 * 3600);
+    EXPECT_EQ(rewards->ticksUntilClaim(), 3600 * kTicksPerSecond);
+    WallClock::advance(3599);
+    EXPECT_FALSE(rewards->canClaim()) << "a second short of a day";
+    rewards->ClaimPrize();
+    EXPECT_EQ(paid.size(), 1u);
+    WallClock::advance(1);
+    EXPECT_TRUE(rewards->canClaim());
+    rewards->ClaimPrize();
+    EXPECT_EQ(paid, (std::vector<int>{0, 1}));
 }
 
 TEST_F(DailyRewardsTest, AClockSetBackLengthensTheWaitAndNeverPays) {
