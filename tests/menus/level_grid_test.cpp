@@ -163,11 +163,13 @@ TEST_F(LevelGridTest, TheTenthRemoveAdVideoRemovesTheAds) {
     MainManager& menu = openMenu();
     tapOn("RemoveAdsButton");
     EXPECT_EQ(live(menu.rewardPopTextRemoveAd).text, "8/10");
-    tapOn("RemoveAdWatchButton");
+    // What a remove-ads video runs as it opens (its button asks for the video:
+    // menu_offers_test.cpp).
+    menu.OnAdShown_RemoveAd();
     EXPECT_EQ(live(menu.rewardPopTextRemoveAd).text, "9/10");
     EXPECT_FALSE(Prefs::hasKey("ADSUNLOCK"));
     EXPECT_FALSE(live(menu.congratulationPanelRemoveAd).activeSelf());
-    tapOn("RemoveAdWatchButton");
+    menu.OnAdShown_RemoveAd();
     EXPECT_EQ(live(menu.rewardPopTextRemoveAd).text, "10/10");
     EXPECT_EQ(Prefs::getInt("ADSUNLOCK"), 1);
     EXPECT_EQ(Prefs::getInt("AdsWatched_RemoveAd"), 10);
@@ -177,7 +179,7 @@ TEST_F(LevelGridTest, TheTenthRemoveAdVideoRemovesTheAds) {
 TEST_F(LevelGridTest, UnlockEverythingOpensAllLevelsAndHidesTheOffer) {
     MainManager& menu = openMenu();
     EXPECT_EQ(live(menu.UnlockEverythingText).text, "0/20");
-    tapOn("UnlockEverythingButton");
+    menu.OnAdShown_UnlockEverythingBtn();  // what its video runs as it opens
     EXPECT_EQ(Prefs::getInt("UnlockedLevels"), 40);
     EXPECT_EQ(Prefs::getInt("UnlockEverything"), 20);
     EXPECT_FALSE(live(menu.UnlockEverthing).activeSelf());

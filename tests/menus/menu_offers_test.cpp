@@ -5,7 +5,7 @@
 #include "ads/ads_manager.h"
 #include "ads/fire_base_remote_config.h"
 #include "ads/version_code.h"
-#include "menu_touch.h"
+#include "app/screen_buttons.h"
 #include "menus/garage_manager.h"
 #include "menus/main_manager.h"
 #include "platform/services/ad_network.h"
@@ -20,6 +20,9 @@
 
 namespace lr::test {
 namespace {
+
+/// A finger on the object where it would press it, through the hit test.
+TouchRefusal touch(Object& o) { return touchObject(o).refusal; }
 
 class MenuOffersTest : public FlowTest {
 protected:
@@ -61,14 +64,14 @@ protected:
     }
     void closeRemoveAdOffer() {
         if (shown(menu().RemoveAdPanel)) {
-            EXPECT_EQ(touch(only("RemoveAdCloseButton")), TapRefusal::None);
+            EXPECT_EQ(touch(only("RemoveAdCloseButton")), TouchRefusal::None);
         }
         EXPECT_FALSE(shown(menu().RemoveAdPanel));
         // A later launch opens the daily rewards as well, under the offer.
         if (shown(menu().DailyRewardPanel)) {
             Object* back = menu().DailyRewardPanel.get()->find("BackButton");
             ASSERT_NE(back, nullptr);
-            EXPECT_EQ(touch(*back), TapRefusal::None);
+            EXPECT_EQ(touch(*back), TouchRefusal::None);
         }
         EXPECT_FALSE(shown(menu().DailyRewardPanel));
     }
@@ -109,9 +112,9 @@ TEST_F(MenuOffersTest, TheFacadeOpensTheMenusOwnRemoveAdsPanelASecondAfterTheMen
     EXPECT_FALSE(Log::contains("removeAdText is Null"));
     EXPECT_EQ(live(m.rewardPopTextRemoveAd).text, "0/10");
     // It lies over the menu: PLAY waits until the player closes it.
-    EXPECT_NE(touch(only("PlayButton")), TapRefusal::None);
+    EXPECT_NE(touch(only("PlayButton")), TouchRefusal::None);
     closeRemoveAdOffer();
-    EXPECT_EQ(touch(only("PlayButton")), TapRefusal::None);
+    EXPECT_EQ(touch(only("PlayButton")), TouchRefusal::None);
 }
 
 TEST_F(MenuOffersTest, TheRemoveAdsPanelStaysShutOnceTheAdsAreRemovedOrAfterANextLevelVisit) {
@@ -171,7 +174,7 @@ TEST_F(MenuOffersTest, EachOfferGrantsWhenItsOwnVideoOpensAndNotBefore) {
         o.reach(m);
         frames(1);
         AdsManager::rewardType = 0;
-        ASSERT_EQ(touch(only(o.button)), TapRefusal::None);
+        ASSERT_EQ(touch(only(o.button)), TouchRefusal::None);
         EXPECT_EQ(AdsManager::rewardType, o.rewardType);
         EXPECT_FALSE(o.granted()) << "asked, not yet watched";
         frames(3);
@@ -206,7 +209,7 @@ TEST_F(MenuOffersTest, WithoutAVideoNoOfferGrantsAnythingAndTheNoticeShows) {
             // Ten presses: today's ten that removed the ads for good.
             for (int i = 0; i < 10; ++i) {
                 if (!shown(m.RemoveAdPanel) && std::string(o.button) == "RemoveAdWatchButton") m.ShowRemoveAdPanel();
-                EXPECT_EQ(touch(only(o.button)), TapRefusal::None);
+                EXPECT_EQ(touch(only(o.button)), TouchRefusal::None);
                 frames(3);
             }
             EXPECT_FALSE(o.granted());
@@ -229,9 +232,9 @@ TEST_F(MenuOffersTest, TenRemoveAdsVideosCountOnBothCountersAndTheTenthRemovesTh
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
         if (!shown(m.RemoveAdPanel)) {
-            EXPECT_EQ(touch(only("RemoveAdsButton")), TapRefusal::None);
+            EXPECT_EQ(touch(only("RemoveAdsButton")), TouchRefusal::None);
         }
-        ASSERT_EQ(touch(only("RemoveAdWatchButton")), TapRefusal::None);
+        ASSERT_EQ(touch(only("RemoveAdWatchButton")), TouchRefusal::None);
         frames(3);
         EXPECT_EQ(Prefs::getInt("AdsWatched_RemoveAd"), i);
         EXPECT_EQ(Prefs::getInt("removeAd"), i);
@@ -271,7 +274,7 @@ TEST_F(MenuOffersTest, SettingsShopAndQuitSendTheirEvents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         EXPECT_EQ(sent(c.event + suffix), 0);
-        ASSERT_EQ(touch(only(c.button)), TapRefusal::None);
+        ASSERT_EQ(touch(only(c.button)), TouchRefusal::None);
         EXPECT_EQ(sent(c.event + suffix), 1);
         if (c.closer) {
             for (Object* o : engine.findAll(c.closer))

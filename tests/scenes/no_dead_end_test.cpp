@@ -152,10 +152,23 @@ TEST_F(NoDeadEndTest, EveryScreenOfAFirstLaunchAndAReturningPlayerHasAWayOn) {
     }
     ASSERT_EQ(scene(), kSceneMainMenu);
 
-    const auto menu = [this] {
+    // The remove-ads offer opens over whatever the menu shows a second after it starts,
+    // and looks the same over every screen: it is walked on its own, and closed with its
+    // own button for the walk of the screens beneath it.
+    const auto menuWithOffer = [this] {
         engine.loadSceneImmediate(kSceneMainMenu);
         frames(2);
+        advance(1.1);
     };
+    const auto menu = [&] {
+        menuWithOffer();
+        gameButtons();
+        if (Object* close = objectAtPath("MainMenu/Canvas/RemoveAdPanel/RemoveAdCloseButton");
+            close && close->activeInHierarchy())
+            touchObject(*close);
+        frames(2);
+    };
+    walk("first launch: menu, the remove-ads offer", menuWithOffer, 1);
     walk("first launch: menu", menu, 3);
     returningPlayer();
     walk("menu", menu, 3);
@@ -179,6 +192,7 @@ TEST_F(NoDeadEndTest, EveryScreenOfAFirstLaunchAndAReturningPlayerHasAWayOn) {
         Prefs::setInt(LevelManager::_CURRENTMODE, 2);
     }, 2);
     for (const char* panel : {"MainMenu/Canvas/SettingsPanel/CloseButton", "MainMenu/Canvas/LevelsPanel/StartButton",
+                              "MainMenu/Canvas/RemoveAdPanel/RemoveAdCloseButton",
                               "MainMenu/Canvas/QuitPanel/QuitNoButton", "MainMenu/Canvas/ShopPanel/ShopCloseButton",
                               "Gameplay/Canvas/PausePanel/ResumeButton", "Gameplay/Canvas/LevelClearPanel/nextButton",
                               "Gameplay/Canvas/LevelClearPanel/TwoXRewardPanel/ClaimButton",
