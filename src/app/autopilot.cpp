@@ -96,7 +96,7 @@ Wants Autopilot::wantsOf(int level) const {
 // One frame of play in whatever run is on.
 void Autopilot::drive() {
     // In the window ads wait for a tap on their close button; a player taps it.
-    if (AdNetwork::showing()) {
+    if (closesAds_ && AdNetwork::showing()) {
         if (++showingFrames_ > kAdPatienceFrames) {
             AdNetwork::closeShowing();
             showingFrames_ = 0;

@@ -42,6 +42,9 @@ public:
     /// Plays (or stops playing) whatever run is on; the session, if any, is unaffected.
     void setPlaying(bool on);
     bool playing() const { return playing_; }
+    /// Whether the autopilot ends a full-screen ad that stays up (on by default); off when
+    /// a finger closes them with their own button (the --session measure).
+    void setClosesAds(bool on) { closesAds_ = on; }
 
     /// Starts a session: the autopilot sets up the store, loads each run's scene once the
     /// menu is up, plays, and writes the summaries to `out`, which must outlive the
@@ -71,6 +74,7 @@ private:
     autopilot::Wants wantsOf(int level) const;
 
     bool playing_ = false;
+    bool closesAds_ = true;
     autopilot::RoadReader reader_;
     autopilot::Hands hands_;
     autopilot::Wants wants_;

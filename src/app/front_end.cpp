@@ -104,11 +104,13 @@ void startServices(const FrontEndOptions& opts) {
 constexpr const char* kUsage =
     "usage: lanerush [--headless] [--drive] [--data-dir DIR] [--seed N] "
     "[--device-memory-mb N] [--remote-config FILE|URL] [--switch-defaults FILE] [--first-frame]\n"
-    "       lanerush [--headless] --autoplay --level N|--endless [--minutes M]|--all-levels [--seed N] ...";
+    "       lanerush [--headless] --autoplay --level N|--endless [--minutes M]|--all-levels [--seed N] ...\n"
+    "       lanerush [--headless] --autoplay --session [--minutes M] [--seed N] (a new player's ad load)";
 
 // The autopilot's flags, checked together once every flag is read.
 struct AutoplayFlags {
     bool on = false;
+    bool session = false;
     std::optional<int> level;
     bool endless = false;
     bool allLevels = false;
@@ -116,10 +118,10 @@ struct AutoplayFlags {
 };
 
 bool checkAutoplay(const AutoplayFlags& f, FrontEndOptions& o, std::string& error) {
-    const int modes = (f.level ? 1 : 0) + (f.endless ? 1 : 0) + (f.allLevels ? 1 : 0);
+    const int modes = (f.level ? 1 : 0) + (f.endless ? 1 : 0) + (f.allLevels ? 1 : 0) + (f.session ? 1 : 0);
     if (!f.on) {
         if (modes > 0 || f.minutes) {
-            error = "--level, --endless, --all-levels and --minutes go with --autoplay";
+            error = "--level, --endless, --all-levels, --session and --minutes go with --autoplay";
             return false;
         }
         return true;
@@ -127,6 +129,17 @@ bool checkAutoplay(const AutoplayFlags& f, FrontEndOptions& o, std::string& erro
     if (o.drive) {
         error = "--autoplay and --drive do not go together (the driver has an autoplay command)";
         return false;
+    }
+    if (f.session) {
+        if (modes != 1) {
+            error = "--session excludes --level, --endless and --all-levels";
+            return false;
+        }
+        SessionPlan plan;
+        plan.minutes = f.minutes.value_or(10);
+        plan.seed = o.seed.value_or(1);
+        o.session = plan;
+        return true;
     }
     if (modes != 1) {
         error = modes == 0 ? "--autoplay needs one of --level N, --endless or --all-levels"
@@ -204,6 +217,8 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
             ap.endless = true;
         } else if (a == "--all-levels") {
             ap.allLevels = true;
+        } else if (a == "--session") {
+            ap.session = true;
         } else if (a == "--level") {
             int n = 0;
             if (!value(v)) return std::nullopt;
@@ -254,6 +269,17 @@ int runFrontEnd(int argc, char** argv) {
     if (opts->seed) Random::global().reseed(*opts->seed);
     if (opts->deviceMemoryMb) Application::setDeviceMemoryMb(*opts->deviceMemoryMb);
     installStopSignals(opts->drive);
+    // The session measure plays a new player: a fresh store of its own unless one is named.
+    std::filesystem::path sessionStore;
+    if (opts->session && opts->dataDir.empty()) {
+        std::string templ = (std::filesystem::temp_directory_path() / "lanerush_session_XXXXXX").string();
+        if (!mkdtemp(templ.data())) {
+            std::fprintf(stderr, "--session: no temporary folder for a fresh store\n");
+            return 1;
+        }
+        sessionStore = templ;
+        opts->dataDir = templ;
+    }
     if (opts->dataDir.empty()) opts->dataDir = Prefs::defaultDataDir();
     if (!Prefs::open(opts->dataDir)) {
         // Two copies saving over each other would each undo the other's progress.
@@ -291,6 +317,12 @@ int runFrontEnd(int argc, char** argv) {
             engine.loadSceneImmediate(kSceneSplash);
             // Attached before the loop, so the window and the headless loop run the same player.
             if (opts->autoplay) engine.system<Autopilot>().startSession(*opts->autoplay, std::cout, true);
+            if (opts->session) {
+                Random::global().reseed(opts->session->seed);
+                ConsentService::setAutoAnswer(false);
+                ReviewService::setAutoComplete(false);
+                engine.system<SessionPlayer>().start(*opts->session, std::cout);
+            }
             if (opts->headless)
                 runHeadless(engine, opts->firstFrame);
             else
@@ -299,6 +331,10 @@ int runFrontEnd(int argc, char** argv) {
         Application::notifyQuit();
     }
     Prefs::close();
+    if (!sessionStore.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(sessionStore, ec);
+    }
     return code;
 }
 

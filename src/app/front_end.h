@@ -1,5 +1,6 @@
 #pragma once
 #include "app/autopilot.h"
+#include "app/autopilot_session.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,8 @@ struct FrontEndOptions {
     std::string switchDefaults;
     /// --autoplay: the autopilot plays this session of runs.
     std::optional<AutoplayPlan> autoplay;
+    /// --autoplay --session: a new player's session, measured for its ad load.
+    std::optional<SessionPlan> session;
     /// --first-frame: headless, print "first frame" once the splash has run one frame, then quit
     /// (the start-up measure, tools/startup_time.py).
     bool firstFrame = false;
