@@ -192,19 +192,20 @@ void buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_unuse
     wheel.SpinPanel = &panel;
 
     decor("Backdrop", panel, Place::fill(), {0.05f, 0.07f, 0.16f, 1}).raycastTarget = true;
-    makeText("Title", panel, Place::at({0.5f, 1}, {0, -230}, {900, 120}), "LUCKY WHEEL", 88, colours::kAmber);
+    makeText("Title", panel, Place::at({0.5f, 1}, {0, -235}, {900, 120}), "LUCKY WHEEL", 72, colours::kAmber);
 
-    UiButton& back = makeButton("backBnt", panel, Place::at({0, 1}, {130, -100}, {200, 110}), "BACK",
+    // The top row sits below the menus' small banner (170 units), which can show over this panel.
+    UiButton& back = makeButton("backBnt", panel, Place::at({0, 1}, {130, -235}, {200, 110}), "BACK",
                                 colours::kAsphalt, [&wheel] { wheel.BackSpin(); }, &wheel);
     wheel.backBnt = &back.gameObject();
 
-    Object& coins = makePanel("Coins", panel, Place::at({1, 1}, {-190, -100}, {320, 110}));
+    Object& coins = makePanel("Coins", panel, Place::at({1, 1}, {-170, -235}, {280, 110}));
     decor("Backdrop", coins, Place::fill(), {1, 1, 1, 0.12f});
     makeCoinIcon("Coin", decor("CoinIcon", coins, Place::at({0, 0.5f}, {50, 0}, {60, 60}), Rgba{0, 0, 0, 0}).gameObject(),
                  Place::centre({0, 0}, {60, 60}));
     UiText& current = makeText("CurrentCoinsText", coins, Place::centre({35, 0}, {220, 100}), "0", 56, colours::kWhite);
     wheel.CurrentCoinsText = &current;
-    UiText& delta = makeText("DeltaCoinsText", panel, Place::at({1, 1}, {-190, -195}, {320, 80}), "", 52, colours::kAmber);
+    UiText& delta = makeText("DeltaCoinsText", panel, Place::at({1, 1}, {-170, -325}, {280, 80}), "", 52, colours::kAmber);
     delta.gameObject().setActive(false);
     wheel.DeltaCoinsText = &delta;
 
