@@ -138,12 +138,13 @@ void makeBonusOffer(Object& clear, LevelManager& level) {
                    [pick, f = p.choose] { (pick->*f)(); }, &picker);
     picker.RewardText2 = &makeText("RewardText2", offer, Place::centre({0, 40}, {800, 100}), "COINS 0", 70,
                                    colours::kWhite);
-    UiButton& claim = makePlainButton("ClaimButton", offer, Place::centre({0, -120}, {700, 160}), "GET REWARD    0",
+    // Claim and skip stay above the large banner, which the level end shows at the foot.
+    UiButton& claim = makePlainButton("ClaimButton", offer, Place::centre({0, -100}, {700, 160}), "GET REWARD    0",
                                       colours::kGreen, &LevelManager::Get2xPanelReward, level);
     if (Object* label = claim.gameObject().find("Label")) picker.RewardText = label->getComponent<UiText>();
     LevelManager* lm = &level;
     const Weak<Object> self = &offer;
-    makeButton("SkipButton", offer, Place::centre({0, -320}, {500, 130}), "NO THANKS", colours::kRed,
+    makeButton("SkipButton", offer, Place::centre({0, -250}, {500, 120}), "NO THANKS", colours::kRed,
                [lm, self] {
                    if (Object* o = self.get()) o->setActive(false);
                    lm->_skip2xPanel();
@@ -223,10 +224,11 @@ void makeRemoveAdPanels(Object& parent, LevelManager& level) {
     makeText("RemoveAdHint", offer, Place::centre({0, 170}, {900, 100}), "Watch 10 videos", 60, colours::kWhite);
     level.rewardPopTextRemoveAd =
         &makeText("RewardPopTextRemoveAd", offer, Place::centre({0, 40}, {400, 90}), "0/10", 60, colours::kAmber);
-    makePlainButton("WatchVideoButton", offer, Place::centre({0, -120}, {600, 160}), "WATCH VIDEO", colours::kGreen,
+    // Both buttons stay above the large banner, which the level end shows at the foot.
+    makePlainButton("WatchVideoButton", offer, Place::centre({0, -100}, {600, 160}), "WATCH VIDEO", colours::kGreen,
                     &LevelManager::OnAdShown_RemoveAd, level);
     const Weak<Object> self = &offer;
-    makeButton("RemoveAdCloseButton", offer, Place::centre({0, -320}, {400, 130}), "CLOSE", colours::kRed,
+    makeButton("RemoveAdCloseButton", offer, Place::centre({0, -250}, {400, 120}), "CLOSE", colours::kRed,
                [self] {
                    if (Object* o = self.get()) o->setActive(false);
                },
