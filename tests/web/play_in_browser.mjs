@@ -233,6 +233,9 @@ async function main() {
     await page.keyboard.press("ArrowRight");
     await page.keyboard.press("Escape");
     await waitFor(page, /\/PausePanel\/ResumeButton$/, 10);
+    // The pause may bring an interstitial 0.7 s later; a player closes it before resuming.
+    await sleep(1500);
+    await waitFor(page, /\/PausePanel\/ResumeButton$/, 10);
     await shot(page, "paused");
     await page.keyboard.press("Escape");
     await waitFor(page, /\/pauseButton$/, 10);

@@ -194,6 +194,9 @@ shot run
 step="Escape pauses"
 xdotool key Escape
 wait_for '/PausePanel/ResumeButton$' 10
+# The pause may bring an interstitial 0.7 s later; a player closes it before resuming.
+sleep 1.5
+wait_for '/PausePanel/ResumeButton$' 10
 shot paused
 step="Escape resumes"
 xdotool key Escape
