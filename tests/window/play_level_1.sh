@@ -130,7 +130,23 @@ tap() {
   done
 }
 
-# Taps a choice that stays on screen once taken (the mode buttons): no wait for it to go.
+# Waits until the game has drawn $1 more frames (by its report's frame count).
+wait_frames() {
+  local from now deadline
+  from="$(awk '$1 == "frame" { print $2; exit }' "$report" 2>/dev/null)"
+  deadline=$(deadline_in 0)
+  while :; do
+    alive
+    now="$(awk '$1 == "frame" { print $2; exit }' "$report" 2>/dev/null)"
+    [ -n "$from" ] && [ -n "$now" ] && [ "$now" -ge $((from + $1)) ] && return 0
+    [ -z "$from" ] && from="$now"
+    [ $SECONDS -lt "$deadline" ] || fail "the game drew no $1 frames within $patience s"
+    sleep 0.1
+  done
+}
+
+# Taps a choice that stays on screen once taken (the mode buttons): no wait for it to go,
+# only for the game to have drawn the frames that take it.
 choose() {
   step="choose $1"
   wait_for "$1" "${2:-20}"
@@ -138,7 +154,7 @@ choose() {
   xy="$(place "$1")" || fail "the button went away"
   # shellcheck disable=SC2086
   xdotool mousemove --sync $xy click 1
-  sleep 0.3
+  wait_frames 10
 }
 
 # The screen drawn, not blank: many colours, and no one colour over most of it.
@@ -195,7 +211,7 @@ step="Escape pauses"
 xdotool key Escape
 wait_for '/PausePanel/ResumeButton$' 10
 # The pause may bring an interstitial 0.7 s later; a player closes it before resuming.
-sleep 1.5
+wait_frames 90
 wait_for '/PausePanel/ResumeButton$' 10
 shot paused
 step="Escape resumes"
