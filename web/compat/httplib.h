@@ -38,7 +38,10 @@ public:
     template <class D>
     void set_write_timeout(D) {}
     void set_follow_location(bool) {}
+    void stop() {}
     Result Get(const std::string&) { return {}; }
+    template <class Receiver>
+    Result Get(const std::string&, Receiver&&) { return {}; }
 };
 
 }  // namespace httplib
