@@ -253,7 +253,14 @@ async function main() {
     step = "level 1 is cleared";
     // The autopilot drives the rest of the run, as in the window test; the menus stay ours.
     await page.evaluate(() => window.lanerush.autopilot(true));
-    await waitFor(page, /\/LevelClearPanel\//, 150);
+    // The clear screen takes touches once it has paid; on a first launch the review
+    // dialog and the WELL DONE panel stand over it first, and a player answers both.
+    await waitFor(page, /\/LevelClearPanel\//, 150, async () => {
+      for (const re of [/^ServiceOverlay\/ReviewDialog\/Panel\/NotNow$/, /\/FirstTimeTutorialCampaign\//]) {
+        const b = await find(page, re);
+        if (b) await page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+      }
+    });
     await shot(page, "cleared");
     // The clear pays once its count has run; then the store flushes within half a second.
     step = "the clear pays coins";
