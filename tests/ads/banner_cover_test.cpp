@@ -147,6 +147,10 @@ TEST_F(BannerCoverTest, MenuScreens) {
                   {"garage", menu.GaragePanel, false},
                   {"daily rewards", menu.DailyRewardPanel, false},
                   {"wheel", ads.dailyspinpanel, false},
+                  {"shop", &only("ShopPanel"), false},
+                  {"reward", menu.RewardPanel, false},
+                  {"not enough coins", menu.NotEnoughCoins, false},
+                  {"remove-ads offer", menu.RemoveAdPanel, false},
                   {"settings", menu.SettingsPanel, true},
                   {"exit", menu.QuitPanel, true}};
     for (const auto& p : panels) {
