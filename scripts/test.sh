@@ -24,4 +24,5 @@ fi
 )
 if [ "$web_test" = on ]; then
   node "$LR_ROOT/tests/web/play_in_browser.mjs" "$LR_ROOT/build-web/site" "$LR_ROOT/build-web/web-test"
+  node "$LR_ROOT/tests/web/store_in_browser.mjs" "$LR_ROOT/build-web/site"
 fi
