@@ -6,7 +6,6 @@
 #include "app/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
@@ -290,8 +289,7 @@ int runFrontEnd(int argc, char** argv) {
                          opts->dataDir.c_str());
             return kExitDataDirInUse;
         }
-        Log::info("The store in '{}' could not be opened; progress lives in memory until it can be saved",
-                  opts->dataDir);
+        // Otherwise the store has said why in one line, plays on from memory and saves when it can.
     }
 
     // Before the engine, so a crash while the first scene is built is reported too.
