@@ -46,6 +46,24 @@ TEST(FirstFrameFlagTest, OnlyAcceptedHeadlessAndAlone) {
     EXPECT_FALSE(parseFrontEndArgs({"--headless"}, error)->firstFrame);
 }
 
+TEST(SessionFlagTest, TheSessionGoesWithAutoplayAloneAndTakesItsMinutesAndSeed) {
+    std::string error;
+    const auto o = parseFrontEndArgs({"--headless", "--autoplay", "--session", "--minutes", "20", "--seed", "3",
+                                      "--switch-defaults", "d.json"},
+                                     error);
+    ASSERT_TRUE(o) << error;
+    ASSERT_TRUE(o->session);
+    EXPECT_DOUBLE_EQ(o->session->minutes, 20);
+    EXPECT_EQ(o->session->seed, 3u);
+    EXPECT_FALSE(o->autoplay) << "the session is its own player";
+    EXPECT_EQ(o->switchDefaults, "d.json");
+    const std::vector<std::string> refused[] = {{"--session"},
+                                                {"--autoplay", "--session", "--level", "2"},
+                                                {"--autoplay", "--session", "--endless"},
+                                                {"--switch-defaults"}};
+    for (const auto& args : refused) EXPECT_FALSE(parseFrontEndArgs(args, error)) << args.back();
+}
+
 TEST(FirstFrameFlagTest, BinaryPrintsTheLineAndExitsCleanly) {
     std::string templ = (fs::temp_directory_path() / "lr_first_frame_XXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
