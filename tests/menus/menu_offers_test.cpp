@@ -8,6 +8,7 @@
 #include "app/screen_buttons.h"
 #include "menus/garage_manager.h"
 #include "menus/main_manager.h"
+#include "platform/core/reflect.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
 #include "platform/services/service_overlay.h"
@@ -154,7 +155,10 @@ std::vector<Offer> offers() {
          [](MainManager& m) { m.ShowRemoveAdPanel(); },
          [] { return Prefs::getInt("AdsWatched_RemoveAd") == 9; }},
         {"unlock all cars", "UnlockAllCarsButton", 9,
-         [](MainManager& m) { m.ShowGaragePanel(true); },
+         [](MainManager&) {
+             Object* garage = objectAtPath("MainMenu/Canvas/GarageAndCarsMenu/GarageButton");
+             EXPECT_TRUE(garage && touch(*garage) == TouchRefusal::None) << "the garage opens";
+         },
          [] { return Prefs::getInt("carsunlocked") == 1 && Prefs::getInt("CarLock3") == 1; }},
         {"unlock everything", "UnlockEverythingButton", 10,
          [](MainManager&) {},
