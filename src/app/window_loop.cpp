@@ -7,6 +7,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/detail/sdl_draw.h"
 #include "platform/render/render.h"
 #include "platform/render/screen.h"
@@ -14,6 +15,7 @@
 #include "platform/services/share_sheet.h"
 #include "platform/ui/key_input.h"
 #include "platform/ui/ui.h"
+#include "run/level_manager.h"
 
 #include <SDL.h>
 
@@ -291,9 +293,11 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     installBackKey();
     WindowReport report;
     // For scripts that play in the window: the autopilot drives each run while the
-    // script taps the menus itself.
-    if (const char* a = std::getenv("LR_WINDOW_AUTOPILOT"); a && std::string(a) == "on")
-        engine.system<Autopilot>().setPlaying(true);
+    // script taps the menus itself ("on"), or only once the first-time tutorial is done
+    // ("road"), so the tutorial's prompts stay the script's to answer.
+    const std::string autopilot = std::getenv("LR_WINDOW_AUTOPILOT") ? std::getenv("LR_WINDOW_AUTOPILOT") : "";
+    if (autopilot == "on") engine.system<Autopilot>().setPlaying(true);
+    const bool roadOnly = autopilot == "road";
 
     DrawList dl;
     double last = seconds();
@@ -305,6 +309,9 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
         const double now = seconds();
         const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
         last = now;
+        if (roadOnly && !engine.system<Autopilot>().playing() &&
+            Prefs::getInt(LevelManager::_FIRSTIME, 1) != 1)
+            engine.system<Autopilot>().setPlaying(true);
         engine.tick(dt);
 
         dl.clear();

@@ -1,0 +1,188 @@
+// A new player's first session in the browser build, on a phone's screen (390 x 844 CSS
+// pixels at three device pixels each, touch only): an empty localStorage, the splash and
+// its ads closed by their own close button, the menu, CAMPAIGN, the level grid, START,
+// level 1 with its tutorial (the lane buttons touched when the prompts ask), the clear
+// and its pop-ups, NEXT to levels 2 and 3 (the autopilot drives the road; every menu and
+// end-screen action is a touch), HOME, every menu panel opened and left, then a reload
+// (a second launch) with its daily reward claimed. Where to touch comes from the page's
+// own list of reachable buttons.
+//
+//   node first_session_in_browser.mjs <site folder> [<output folder>]
+import { mkdir, readFile } from "node:fs/promises";
+import { join, resolve } from "node:path";
+import { chromium } from "playwright-core";
+import { PageSession, serve } from "./page_session.mjs";
+
+const site = resolve(process.argv[2] ?? "build-web/site");
+const out = resolve(process.argv[3] ?? join(site, "..", "web-test"), "first-session");
+const browserPath = process.env.LR_CHROMIUM ?? "/usr/bin/chromium";
+
+const PLAY = /^MainMenu\/Canvas\/MainPanel\/PlayButton$/;
+const READY = /\/LevelStartMissionsPanel\/EnableCountDownButton$/;
+const RIGHT = /\/GameplayButtons\/RightButton$/;
+const LEFT = /\/GameplayButtons\/LeftButton$/;
+const NEXT = /\/LevelClearPanel\/nextButton$/;
+const HOME = /\/LevelClearPanel\/HomeButton$/;
+const WELL_DONE = /\/FirstTimeTutorialCampaign\//;
+// The clear screen's pop-ups and what a player touches to be rid of each.
+const CLEAR_POPUPS = [
+  WELL_DONE, /\/TwoXRewardPanel\/SkipButton$/, /\/RewardedPanel\/RewardedOkButton$/,
+  /^Gameplay\/Canvas\/RemoveAdPanel\/RemoveAdCloseButton$/, /\/congratulationPanelRemoveAd\/RemoveAdDoneButton$/,
+];
+// A menu panel's way back.
+const BACK = /(BackButton|CloseButton|backBnt|QuitNoButton)$/;
+const MENU_OPENERS = ["MainPanel/SettingsButton", "GarageAndCarsMenu/GarageButton", "MainPanel/ShopButton",
+  "MainPanel/SpinButton", "MainPanel/DailyButton", "MainPanel/RemoveAdsButton", "MainPanel/ExitButton",
+  "MainPanel/CrossPromotionButton"];
+// Seconds of real time: generous, every wait ends as soon as its screen shows.
+const SCREEN = 30;
+const LEVEL = 150;
+
+const ran = {};
+
+// From START to the road: the mission card's READY touched when a finger can reach it.
+async function enterRun(s, ready) {
+  return s.waitUntil("the run", SCREEN * 2, async (r) => {
+    if (r.scene !== 3) return false;
+    const go = r.buttons.find((b) => READY.test(b.path));
+    if (go) await s.touch(go);
+    return ready(r);
+  });
+}
+
+// The clear screen's pop-ups touched away as they come, until `target` shows; then the
+// touch on it. Returns whether the first clear's own panel was left by its own button.
+async function leaveClear(s, target, seconds) {
+  let wellDoneLeft = false;
+  await s.waitUntil(`a way on from the clear screen to ${target}`, seconds, async (r) => {
+    if (r.buttons.some((b) => target.test(b.path))) return true;
+    const pop = r.buttons.find((b) => CLEAR_POPUPS.some((re) => re.test(b.path)));
+    if (pop) {
+      await s.touch(pop);
+      wellDoneLeft ||= WELL_DONE.test(pop.path);
+    }
+    return false;
+  });
+  await s.touchAndLeave(target, SCREEN);
+  return wellDoneLeft;
+}
+
+async function firstLaunch(s) {
+  const started = Date.now();
+  s.step = "the splash and its ads";
+  await s.waitFor(PLAY, SCREEN * 2);
+  await s.shot(out, "menu");
+  await s.touchAndLeave(PLAY);
+  // CAMPAIGN picks the mode on the same panel; NEXT goes on.
+  s.step = "the campaign mode";
+  await s.touch(await s.waitFor(/^MainMenu\/Canvas\/ModesPanel\/CampaignButton$/, SCREEN));
+  await s.touchAndLeave(/^MainMenu\/Canvas\/ModesPanel\/NextButton$/);
+  await s.touchAndLeave(/^MainMenu\/Canvas\/LevelsPanel\/StartButton$/);
+
+  s.step = "level 1: the right prompt";
+  const right = await enterRun(s, (r) => r.buttons.find((b) => RIGHT.test(b.path)));
+  if (await s.find(LEFT)) s.fail("the left button shows before its prompt");
+  await s.shot(out, "tutorial_right");
+  await s.touch(right);
+  s.step = "level 1: the left prompt";
+  await s.touch(await s.waitFor(LEFT, SCREEN));
+  await s.waitUntil("the tutorial done", SCREEN, (r) => r.prefs.FirstTime === 0);
+
+  s.step = "level 1: the road";
+  await s.page.evaluate(() => window.lanerush.autopilot(true));
+  await s.waitUntil("the first clear's panel", LEVEL, (r) => r.buttons.some((b) => WELL_DONE.test(b.path)));
+  await s.shot(out, "first_clear_well_done");
+  s.step = "level 1: the clear";
+  if (!(await leaveClear(s, NEXT, SCREEN * 2))) s.fail("the first clear's panel was not left by its own button");
+  ran.level1Seconds = Math.round((Date.now() - started) / 1000);
+
+  for (const level of [2, 3]) {
+    s.step = `level ${level}`;
+    await enterRun(s, (r) => r.buttons.some((b) => RIGHT.test(b.path)) && r.buttons.some((b) => LEFT.test(b.path)));
+    if (await leaveClear(s, level === 3 ? HOME : NEXT, LEVEL)) s.fail("the first clear's panel showed again");
+    if ((await s.report()).prefs.UnlockedLevels !== level + 1) s.fail(`level ${level} did not unlock the next`);
+  }
+  await s.page.evaluate(() => window.lanerush.autopilot(false));
+
+  s.step = "home: every menu panel opened and left";
+  await s.waitFor(PLAY, SCREEN * 2);
+  for (const opener of MENU_OPENERS) {
+    s.step = `menu: ${opener}`;
+    await s.touchAndLeave(new RegExp(`^MainMenu/Canvas/${opener}$`), SCREEN);
+    const back = await s.waitUntil(`the way back from the panel ${opener} opened`, SCREEN, (r) =>
+      !r.buttons.some((b) => PLAY.test(b.path)) && r.buttons.find((b) => BACK.test(b.path) && !b.path.includes("/MainPanel/")));
+    await s.touch(back);
+    await s.waitFor(PLAY, SCREEN);
+  }
+  ran.firstLaunchSeconds = Math.round((Date.now() - started) / 1000);
+}
+
+async function secondLaunch(s) {
+  s.step = "the second launch: its daily reward";
+  const claim = await s.waitFor(/\/DailyRewardPanel\/Day1\/ClaimButton$/, SCREEN * 2);
+  const coins = (await s.report()).prefs.Coins ?? 0;
+  await s.shot(out, "second_launch_daily_reward");
+  await s.touch(claim);
+  await s.touchAndLeave(/\/DailyRewardPanel\/CongratulationPanel\/CongoCloseButton$/, SCREEN);
+  await s.waitUntil("more coins after the claim", SCREEN, (r) => (r.prefs.Coins ?? 0) > coins);
+  await s.touchAndLeave(/^MainMenu\/Canvas\/DailyRewardPanel\/BackButton$/, SCREEN);
+  await s.waitFor(PLAY, SCREEN);
+  await s.shot(out, "second_launch_menu");
+}
+
+async function main() {
+  await mkdir(out, { recursive: true });
+  await readFile(join(site, "lanerush.wasm")).catch(() => {
+    throw new Error(`first-session web test: no browser build in ${site} (lanerush.wasm)`);
+  });
+  const server = await serve(site);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({
+    executablePath: browserPath,
+    headless: true,
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--mute-audio"],
+  });
+  const errors = [];
+  const started = Date.now();
+  try {
+    // A phone held upright: a fresh context, so an empty localStorage.
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("console", (m) => {
+      if (m.type() === "error" && !m.text().startsWith("Failed to load resource")) errors.push(m.text());
+    });
+    page.on("response", (r) => {
+      if (r.status() >= 400 && !r.url().endsWith("/fresh")) errors.push(`${r.status()} for ${r.url()}`);
+    });
+    const s = new PageSession(page, "first-session web test");
+    // The origin's storage, looked at before the game's first frame: a fresh install.
+    await page.goto(`${origin}/fresh`);
+    if (await page.evaluate(() => localStorage.length)) s.fail("the browser's storage is not empty at the start");
+    await page.goto(`${origin}/index.html`);
+    await firstLaunch(s).catch(async (e) => {
+      // The screen the player was stuck on, for a look.
+      await page.screenshot({ path: join(out, "failed.png") }).catch(() => {});
+      throw e;
+    });
+    const first = { ...s.tally };
+
+    await page.reload();
+    s.tally = { adsClosed: 0, consentAnswered: 0, reviewsAnswered: 0 };
+    await secondLaunch(s);
+    if (errors.length) s.fail(`the page reported errors:\n  ${errors.join("\n  ")}`);
+    console.log(`first-session web test: first launch ${JSON.stringify(first)}, second ${JSON.stringify(s.tally)}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  ran.totalSeconds = Math.round((Date.now() - started) / 1000);
+  console.log(`first-session web test: a new player's first session played by touch in ${JSON.stringify(ran)}`);
+}
+
+main().catch((e) => {
+  console.error(e.message ?? e);
+  process.exit(1);
+});
