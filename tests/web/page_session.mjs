@@ -60,9 +60,10 @@ export class PageSession {
     return r ? r.buttons.find((b) => re.test(b.path)) : undefined;
   }
 
-  /// A finger's tap at the button's centre (CSS pixels of the page).
+  /// A finger's tap where it presses the button (CSS pixels of the page): its centre
+  /// unless something covers that.
   async touch(b) {
-    await this.page.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+    await this.page.touchscreen.tap(b.px ?? b.x + b.w / 2, b.py ?? b.y + b.h / 2);
   }
 
   /// Answers one ad or dialog if one is up; true when it did.

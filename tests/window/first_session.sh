@@ -55,11 +55,11 @@ launch() {
 }
 alive() { kill -0 "$game" 2>/dev/null || fail "the game exited (status: $(wait "$game"; echo $?))"; }
 
-# The centre of the first reachable button whose path matches the regex, as "X Y".
+# Where a finger presses the first reachable button whose path matches the regex, as
+# "X Y": the report's point (its centre unless something covers that).
 place() {
   [ -f "$report" ] || return 1
-  awk -v re="$1" '$1 == "button" && $6 ~ re { printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; found = 1; exit }
-                  END { exit !found }' "$report"
+  awk -v re="$1" '$1 == "point" && $4 ~ re { print $2, $3; found = 1; exit } END { exit !found }' "$report"
 }
 reachable() { place "$1" >/dev/null; }
 click_at() {
@@ -213,7 +213,7 @@ for opener in MainPanel/SettingsButton GarageAndCarsMenu/GarageButton MainPanel/
   click_and_leave "^MainMenu/Canvas/$opener\$"
   step="the way back from $opener"
   deadline=$((SECONDS + 30))
-  until ! reachable '^MainMenu/Canvas/MainPanel/PlayButton$' && xy="$(awk '$1 == "button" && $6 !~ /\/MainPanel\// && $6 ~ /(BackButton|CloseButton|backBnt|QuitNoButton)$/ { printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; f = 1; exit } END { exit !f }' "$report")"; do
+  until ! reachable '^MainMenu/Canvas/MainPanel/PlayButton$' && xy="$(awk '$1 == "point" && $4 !~ /\/MainPanel\// && $4 ~ /(BackButton|CloseButton|backBnt|QuitNoButton)$/ { print $2, $3; f = 1; exit } END { exit !f }' "$report")"; do
     alive
     [ $SECONDS -lt "$deadline" ] || fail "the panel opened by $opener shows no way back"
     answer_services || sleep 0.2
