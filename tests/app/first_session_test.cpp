@@ -80,8 +80,11 @@ void enterRun(PlayerSession& p, const std::function<bool()>& until) {
 // a touch of its own.
 bool leaveClear(PlayerSession& p, const std::string& target) {
     bool wellDoneLeft = false;
+    // The clear has settled when its pop-up has gone and NEXT shows: a touch before
+    // that on HOME, right after the first clears, loads the menu at once and drops the
+    // clear's pay and unlock.
     p.waitUntil("a way on from the clear screen to " + target, kScreenBound * 2, [&] {
-        if (p.find(target)) return true;
+        if (p.find(target) && p.find(kNext)) return true;
         if (auto pop = p.find(kClearPopups)) {
             p.touch(*pop);
             wellDoneLeft |= pop->path.find("FirstTimeTutorialCampaign") != std::string::npos;
@@ -100,12 +103,13 @@ void playCleared(PlayerSession& p, int level) {
 void openAndLeaveMenuPanels(PlayerSession& p) {
     // Each opener of the main panel that opens a panel of the menu; each panel is left
     // by its own back, close or no button.
-    const std::vector<std::string> openers = {"SettingsButton", "GarageAndCarsMenu/GarageButton", "ShopButton",
-                                              "SpinButton",     "DailyButton",                    "RemoveAdsButton",
-                                              "ExitButton",     "CrossPromotionButton"};
+    const std::vector<std::string> openers = {
+        "MainPanel/SettingsButton", "GarageAndCarsMenu/GarageButton", "MainPanel/ShopButton",
+        "MainPanel/SpinButton",     "MainPanel/DailyButton",          "MainPanel/RemoveAdsButton",
+        "MainPanel/ExitButton",     "MainPanel/CrossPromotionButton"};
     for (const std::string& opener : openers) {
         SCOPED_TRACE(opener);
-        p.touchAndLeave("^MainMenu/Canvas/(MainPanel/)?" + opener + "$", kScreenBound);
+        p.touch(p.waitFor("^MainMenu/Canvas/" + opener + "$", kScreenBound));
         p.waitUntil("the way back from the panel " + opener + " opened", kScreenBound,
                     [&] { return !p.find(kPlay) && p.find(kBack); });
         const ScreenButton back = *p.find(kBack);
@@ -142,8 +146,9 @@ TEST(FirstSessionTest, ANewPlayerTouchesThroughTheTutorialThreeLevelsTheMenuAndA
             game.ok("autoplay on");
             playCleared(p, 1);
             const Json beforeFirstClear = p.adsState().at("shows");
-            std::cout << "first-session: full-screen ads before the first clear: " << beforeFirstClear.dump()
-                      << "\n";
+            // A new player meets no full-screen ad before the first clear (its own comes after).
+            EXPECT_EQ(beforeFirstClear.value("appopen", -1), 0) << beforeFirstClear.dump();
+            EXPECT_EQ(beforeFirstClear.value("interstitial", -1), 0) << beforeFirstClear.dump();
 
             // The clear, its pop-ups, the first clear's own panel and its way forward.
             p.step = 0.1;
@@ -155,6 +160,7 @@ TEST(FirstSessionTest, ANewPlayerTouchesThroughTheTutorialThreeLevelsTheMenuAndA
             for (int level : {2, 3}) {
                 SCOPED_TRACE("level " + std::to_string(level));
                 enterRun(p, [&] { return p.find(kRight) && p.find(kLeft); });
+                EXPECT_EQ(p.field("LevelManager.CurrentLevel"), level);
                 p.step = 0.5;
                 playCleared(p, level);
                 p.step = 0.1;

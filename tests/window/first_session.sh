@@ -210,7 +210,7 @@ echo "window first session: levels 2 and 3 cleared at $((SECONDS - started)) s"
 wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 60
 for opener in MainPanel/SettingsButton GarageAndCarsMenu/GarageButton MainPanel/ShopButton MainPanel/SpinButton \
   MainPanel/DailyButton MainPanel/RemoveAdsButton MainPanel/ExitButton MainPanel/CrossPromotionButton; do
-  click_and_leave "^MainMenu/Canvas/$opener\$"
+  click "^MainMenu/Canvas/$opener\$"
   step="the way back from $opener"
   deadline=$((SECONDS + 30))
   until ! reachable '^MainMenu/Canvas/MainPanel/PlayButton$' && xy="$(awk '$1 == "point" && $4 !~ /\/MainPanel\// && $4 ~ /(BackButton|CloseButton|backBnt|QuitNoButton)$/ { print $2, $3; f = 1; exit } END { exit !f }' "$report")"; do
