@@ -54,8 +54,11 @@ async function enterRun(s, ready) {
 // touch on it. Returns whether the first clear's own panel was left by its own button.
 async function leaveClear(s, target, seconds) {
   let wellDoneLeft = false;
+  // The clear has settled when its pop-up has gone and NEXT shows: a touch on HOME
+  // before that, right after the first clears, loads the menu at once and drops the
+  // clear's pay and unlock.
   await s.waitUntil(`a way on from the clear screen to ${target}`, seconds, async (r) => {
-    if (r.buttons.some((b) => target.test(b.path))) return true;
+    if (r.buttons.some((b) => target.test(b.path)) && r.buttons.some((b) => NEXT.test(b.path))) return true;
     const pop = r.buttons.find((b) => CLEAR_POPUPS.some((re) => re.test(b.path)));
     if (pop) {
       await s.touch(pop);
@@ -108,7 +111,7 @@ async function firstLaunch(s) {
   await s.waitFor(PLAY, SCREEN * 2);
   for (const opener of MENU_OPENERS) {
     s.step = `menu: ${opener}`;
-    await s.touchAndLeave(new RegExp(`^MainMenu/Canvas/${opener}$`), SCREEN);
+    await s.touch(await s.waitFor(new RegExp(`^MainMenu/Canvas/${opener}$`), SCREEN));
     const back = await s.waitUntil(`the way back from the panel ${opener} opened`, SCREEN, (r) =>
       !r.buttons.some((b) => PLAY.test(b.path)) && r.buttons.find((b) => BACK.test(b.path) && !b.path.includes("/MainPanel/")));
     await s.touch(back);

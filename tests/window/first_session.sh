@@ -141,7 +141,10 @@ well_done_left=0
 leave_clear() {
   step="from the clear screen to $1"
   local deadline=$((SECONDS + $2)) xy
-  until reachable "$1"; do
+  # The clear has settled when its pop-up has gone and NEXT shows: a click on HOME
+  # before that, right after the first clears, loads the menu at once and drops the
+  # clear's pay and unlock.
+  until reachable "$1" && reachable '/LevelClearPanel/nextButton$'; do
     alive
     [ $SECONDS -lt "$deadline" ] || fail "no way on to '$1' within $2 s"
     if xy="$(place "$clear_popups")"; then
