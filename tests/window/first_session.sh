@@ -173,8 +173,9 @@ quit_by_menu() {
 }
 
 prefs_get() {
+  # sed reads every reply, so the game never writes into a closed pipe.
   printf 'prefs get %s\nquit\n' "$1" | "$bin" --headless --drive --data-dir "$data" 2>/dev/null \
-    | head -n 1 | sed -n 's/.*"value":\([-0-9]*\).*/\1/p'
+    | sed -n '1s/.*"value":\([-0-9]*\).*/\1/p'
 }
 
 started=$SECONDS
