@@ -33,6 +33,10 @@ constexpr const char* kWellDone = "/FirstTimeTutorialCampaign/";
 constexpr const char* kClearPopups =
     "/FirstTimeTutorialCampaign/|/TwoXRewardPanel/SkipButton$|/RewardedPanel/RewardedOkButton$|"
     "^Gameplay/Canvas/RemoveAdPanel/RemoveAdCloseButton$|/congratulationPanelRemoveAd/RemoveAdDoneButton$";
+// The menu's pop-ups (an offer on leaving a panel, a reward) and their ways out.
+constexpr const char* kMenuPopups =
+    "^MainMenu/Canvas/(RemoveAdPanel/RemoveAdCloseButton|RewardPanel/RewardOkButton|"
+    "NotEnoughCoins/NotEnoughCoinsOkButton)$";
 // A menu panel's way back.
 constexpr const char* kBack = "(BackButton|CloseButton|backBnt|QuitNoButton)$";
 
@@ -109,7 +113,13 @@ void openAndLeaveMenuPanels(PlayerSession& p) {
         "MainPanel/ExitButton",     "MainPanel/CrossPromotionButton"};
     for (const std::string& opener : openers) {
         SCOPED_TRACE(opener);
-        p.touch(p.waitFor("^MainMenu/Canvas/" + opener + "$", kScreenBound));
+        const std::string pattern = "^MainMenu/Canvas/" + opener + "$";
+        std::optional<ScreenButton> open;
+        p.waitUntil("the opener " + opener, kScreenBound, [&] {
+            if (auto pop = p.find(kMenuPopups)) p.touch(*pop);
+            return (open = p.find(pattern)).has_value();
+        });
+        p.touch(*open);
         p.waitUntil("the way back from the panel " + opener + " opened", kScreenBound,
                     [&] { return !p.find(kPlay) && p.find(kBack); });
         const ScreenButton back = *p.find(kBack);

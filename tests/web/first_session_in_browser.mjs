@@ -29,6 +29,8 @@ const CLEAR_POPUPS = [
   WELL_DONE, /\/TwoXRewardPanel\/SkipButton$/, /\/RewardedPanel\/RewardedOkButton$/,
   /^Gameplay\/Canvas\/RemoveAdPanel\/RemoveAdCloseButton$/, /\/congratulationPanelRemoveAd\/RemoveAdDoneButton$/,
 ];
+// The menu's pop-ups (an offer on leaving a panel, a reward) and their ways out.
+const MENU_POPUPS = /^MainMenu\/Canvas\/(RemoveAdPanel\/RemoveAdCloseButton|RewardPanel\/RewardOkButton|NotEnoughCoins\/NotEnoughCoinsOkButton)$/;
 // A menu panel's way back.
 const BACK = /(BackButton|CloseButton|backBnt|QuitNoButton)$/;
 const MENU_OPENERS = ["MainPanel/SettingsButton", "GarageAndCarsMenu/GarageButton", "MainPanel/ShopButton",
@@ -111,7 +113,12 @@ async function firstLaunch(s) {
   await s.waitFor(PLAY, SCREEN * 2);
   for (const opener of MENU_OPENERS) {
     s.step = `menu: ${opener}`;
-    await s.touch(await s.waitFor(new RegExp(`^MainMenu/Canvas/${opener}$`), SCREEN));
+    const re = new RegExp(`^MainMenu/Canvas/${opener}$`);
+    await s.touch(await s.waitUntil(`the opener ${opener}`, SCREEN, async (r) => {
+      const pop = r.buttons.find((b) => MENU_POPUPS.test(b.path));
+      if (pop) await s.touch(pop);
+      return !pop && r.buttons.find((b) => re.test(b.path));
+    }));
     const back = await s.waitUntil(`the way back from the panel ${opener} opened`, SCREEN, (r) =>
       !r.buttons.some((b) => PLAY.test(b.path)) && r.buttons.find((b) => BACK.test(b.path) && !b.path.includes("/MainPanel/")));
     await s.touch(back);

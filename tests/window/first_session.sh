@@ -211,9 +211,18 @@ done
 echo "window first session: levels 2 and 3 cleared at $((SECONDS - started)) s"
 
 # Home: every menu panel opened and left by its own way back.
+menu_popups='^MainMenu/Canvas/(RemoveAdPanel/RemoveAdCloseButton|RewardPanel/RewardOkButton|NotEnoughCoins/NotEnoughCoinsOkButton)$'
 wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 60
 for opener in MainPanel/SettingsButton GarageAndCarsMenu/GarageButton MainPanel/ShopButton MainPanel/SpinButton \
   MainPanel/DailyButton MainPanel/RemoveAdsButton MainPanel/ExitButton MainPanel/CrossPromotionButton; do
+  # The menu's pop-ups (an offer on leaving a panel, a reward) are closed as they come.
+  step="the opener $opener"
+  deadline=$((SECONDS + 30))
+  until reachable "^MainMenu/Canvas/$opener\$" && ! reachable "$menu_popups"; do
+    alive
+    [ $SECONDS -lt "$deadline" ] || fail "no button matching '$opener' within 30 s"
+    if xy="$(place "$menu_popups")"; then click_at "$xy"; settle; else answer_services || sleep 0.2; fi
+  done
   click "^MainMenu/Canvas/$opener\$"
   step="the way back from $opener"
   deadline=$((SECONDS + 30))
