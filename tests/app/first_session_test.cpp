@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -113,18 +114,16 @@ void openAndLeaveMenuPanels(PlayerSession& p) {
         "MainPanel/ExitButton",     "MainPanel/CrossPromotionButton"};
     for (const std::string& opener : openers) {
         SCOPED_TRACE(opener);
-        const std::string pattern = "^MainMenu/Canvas/" + opener + "$";
-        std::optional<ScreenButton> open;
-        p.waitUntil("the opener " + opener, kScreenBound, [&] {
-            if (auto pop = p.find(kMenuPopups)) p.touch(*pop);
-            return (open = p.find(pattern)).has_value();
-        });
-        p.touch(*open);
+        p.touch(p.waitFor("^MainMenu/Canvas/" + opener + "$", kScreenBound));
+        // The panel just opened may be one of the pop-ups: it is left by hand here.
+        const auto popups = std::move(p.popups);
+        p.popups.clear();
         p.waitUntil("the way back from the panel " + opener + " opened", kScreenBound,
                     [&] { return !p.find(kPlay) && p.find(kBack); });
         const ScreenButton back = *p.find(kBack);
         EXPECT_EQ(back.path.find("/MainPanel/"), std::string::npos) << back.path;
         p.touch(back);
+        p.popups = popups;
         p.waitUntil("the main panel again after " + back.path, kScreenBound, [&] { return p.find(kPlay).has_value(); });
     }
 }
@@ -138,6 +137,7 @@ TEST(FirstSessionTest, ANewPlayerTouchesThroughTheTutorialThreeLevelsTheMenuAndA
             PlayerSession p(game);
             // Ads wait for their close button, as on a phone.
             game.ok("ads hold on");
+            p.popups = {std::regex(kMenuPopups)};
 
             // The splash, the start-up ads and the consent form as they come, the menu.
             p.waitFor(kPlay, kScreenBound * 2);
@@ -196,6 +196,7 @@ TEST(FirstSessionTest, ANewPlayerTouchesThroughTheTutorialThreeLevelsTheMenuAndA
         DriverProcess game(data, {"--seed", "2"});
         PlayerSession p(game);
         game.ok("ads hold on");
+        p.popups = {std::regex(kMenuPopups)};
         const ScreenButton claim = p.waitFor("/DailyRewardPanel/Day1/ClaimButton$", kScreenBound * 2);
         const int coins = game.ok("prefs get Coins").value("value", 0);
         screenshot(p, data, "second_launch_daily_reward");

@@ -128,6 +128,12 @@ bool PlayerSession::answerServices(const std::vector<ScreenButton>& now) {
         ++*count;
         return true;
     }
+    for (const ScreenButton& b : now)
+        for (const std::regex& re : popups)
+            if (std::regex_search(b.path, re)) {
+                touch(b);
+                return true;
+            }
     return false;
 }
 

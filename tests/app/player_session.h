@@ -69,6 +69,9 @@ public:
 
     /// Game seconds per look at the screen while waiting (each look also answers ads).
     double step = 0.1;
+    /// Pop-ups of the game that may come up by themselves (offers, rewards), each given
+    /// by the path of its way out; every wait touches them away as they come.
+    std::vector<std::regex> popups;
 
     std::vector<ScreenButton> buttons();
     /// The first reachable button whose path matches (regex search).
@@ -82,8 +85,9 @@ public:
     ScreenButton waitFor(const std::string& pathPattern, double seconds);
     /// Waits for the button, touches it, then waits for it to go (the screen moved on).
     void touchAndLeave(const std::string& pathPattern, double seconds = 30);
-    /// Touches the full-screen ad's close button, the consent form's consent and the
-    /// review dialog's "Not now" if one is up; true when something was answered.
+    /// Touches the full-screen ad's close button, the consent form's consent, the
+    /// review dialog's "Not now" or one of `popups` if one is up; true when something
+    /// was answered.
     bool answerServices(const std::vector<ScreenButton>& now);
 
     /// A one-word reading of a field (`field Class.member`), null when there is none.

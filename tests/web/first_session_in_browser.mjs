@@ -113,15 +113,13 @@ async function firstLaunch(s) {
   await s.waitFor(PLAY, SCREEN * 2);
   for (const opener of MENU_OPENERS) {
     s.step = `menu: ${opener}`;
-    const re = new RegExp(`^MainMenu/Canvas/${opener}$`);
-    await s.touch(await s.waitUntil(`the opener ${opener}`, SCREEN, async (r) => {
-      const pop = r.buttons.find((b) => MENU_POPUPS.test(b.path));
-      if (pop) await s.touch(pop);
-      return !pop && r.buttons.find((b) => re.test(b.path));
-    }));
+    await s.touch(await s.waitFor(new RegExp(`^MainMenu/Canvas/${opener}$`), SCREEN));
+    // The panel just opened may be one of the pop-ups: it is left by hand here.
+    s.popups = [];
     const back = await s.waitUntil(`the way back from the panel ${opener} opened`, SCREEN, (r) =>
       !r.buttons.some((b) => PLAY.test(b.path)) && r.buttons.find((b) => BACK.test(b.path) && !b.path.includes("/MainPanel/")));
     await s.touch(back);
+    s.popups = [MENU_POPUPS];
     await s.waitFor(PLAY, SCREEN);
   }
   ran.firstLaunchSeconds = Math.round((Date.now() - started) / 1000);
@@ -168,6 +166,7 @@ async function main() {
       if (r.status() >= 400 && !r.url().endsWith("/fresh")) errors.push(`${r.status()} for ${r.url()}`);
     });
     const s = new PageSession(page, "first-session web test");
+    s.popups = [MENU_POPUPS];
     // The origin's storage, looked at before the game's first frame: a fresh install.
     await page.goto(`${origin}/fresh`);
     if (await page.evaluate(() => localStorage.length)) s.fail("the browser's storage is not empty at the start");

@@ -45,6 +45,9 @@ export class PageSession {
     this.log = log;
     this.step = "start";
     this.tally = { adsClosed: 0, consentAnswered: 0, reviewsAnswered: 0 };
+    // Pop-ups of the game that may come up by themselves (offers, rewards), each given
+    // by the path of its way out; every wait touches them away as they come.
+    this.popups = [];
   }
 
   fail(why) {
@@ -66,7 +69,7 @@ export class PageSession {
     await this.page.touchscreen.tap(b.px ?? b.x + b.w / 2, b.py ?? b.y + b.h / 2);
   }
 
-  /// Answers one ad or dialog if one is up; true when it did.
+  /// Answers one ad, dialog or pop-up if one is up; true when it did.
   async answerServices(r) {
     if (!r) return false;
     for (const [count, re] of SERVICES) {
@@ -78,7 +81,11 @@ export class PageSession {
       await sleep(100);
       return true;
     }
-    return false;
+    const pop = r.buttons.find((x) => this.popups.some((re) => re.test(x.path)));
+    if (!pop) return false;
+    await this.touch(pop);
+    await sleep(100);
+    return true;
   }
 
   describe(r) {

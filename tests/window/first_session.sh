@@ -69,7 +69,13 @@ click_at() {
 # The report is rewritten every few frames: after a click, the next one shows its effect.
 settle() { sleep 0.3; }
 
-# An ad, the consent form or the review dialog up: the player answers it with its own button.
+# The menu's pop-ups that come by themselves (an offer on leaving a panel, a reward),
+# by their way out.
+menu_popups='^MainMenu/Canvas/(RemoveAdPanel/RemoveAdCloseButton|RewardPanel/RewardOkButton|NotEnoughCoins/NotEnoughCoinsOkButton)$'
+popups_on=1
+
+# An ad, the consent form, the review dialog or a pop-up up: the player answers it with
+# its own button.
 answer_services() {
   local xy
   if xy="$(place '^ServiceOverlay/FullScreenAd/Close$')"; then
@@ -77,6 +83,9 @@ answer_services() {
   fi
   if xy="$(place '^ServiceOverlay/(ConsentDialog/.*/Consent|ReviewDialog/.*/NotNow)$')"; then
     click_at "$xy"; answered=$((answered + 1)); settle; return 0
+  fi
+  if [ "$popups_on" = 1 ] && xy="$(place "$menu_popups")"; then
+    click_at "$xy"; settle; return 0
   fi
   return 1
 }
@@ -211,19 +220,12 @@ done
 echo "window first session: levels 2 and 3 cleared at $((SECONDS - started)) s"
 
 # Home: every menu panel opened and left by its own way back.
-menu_popups='^MainMenu/Canvas/(RemoveAdPanel/RemoveAdCloseButton|RewardPanel/RewardOkButton|NotEnoughCoins/NotEnoughCoinsOkButton)$'
 wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 60
 for opener in MainPanel/SettingsButton GarageAndCarsMenu/GarageButton MainPanel/ShopButton MainPanel/SpinButton \
   MainPanel/DailyButton MainPanel/RemoveAdsButton MainPanel/ExitButton MainPanel/CrossPromotionButton; do
-  # The menu's pop-ups (an offer on leaving a panel, a reward) are closed as they come.
-  step="the opener $opener"
-  deadline=$((SECONDS + 30))
-  until reachable "^MainMenu/Canvas/$opener\$" && ! reachable "$menu_popups"; do
-    alive
-    [ $SECONDS -lt "$deadline" ] || fail "no button matching '$opener' within 30 s"
-    if xy="$(place "$menu_popups")"; then click_at "$xy"; settle; else answer_services || sleep 0.2; fi
-  done
   click "^MainMenu/Canvas/$opener\$"
+  # The panel just opened may be one of the pop-ups: it is left by hand here.
+  popups_on=0
   step="the way back from $opener"
   deadline=$((SECONDS + 30))
   until ! reachable '^MainMenu/Canvas/MainPanel/PlayButton$' && xy="$(awk '$1 == "point" && $4 !~ /\/MainPanel\// && $4 ~ /(BackButton|CloseButton|backBnt|QuitNoButton)$/ { print $2, $3; f = 1; exit } END { exit !f }' "$report")"; do
@@ -232,6 +234,7 @@ for opener in MainPanel/SettingsButton GarageAndCarsMenu/GarageButton MainPanel/
     answer_services || sleep 0.2
   done
   click_at "$xy"
+  popups_on=1
   wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 30
 done
 shot menu_again
