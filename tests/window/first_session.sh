@@ -233,9 +233,16 @@ for opener in MainPanel/SettingsButton GarageAndCarsMenu/GarageButton MainPanel/
     [ $SECONDS -lt "$deadline" ] || fail "the panel opened by $opener shows no way back"
     answer_services || sleep 0.2
   done
-  click_at "$xy"
+  # A panel still sliding in can move its way back from under the click: click again,
+  # as a player would, until the main panel is back.
   popups_on=1
-  wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 30
+  deadline=$((SECONDS + 30))
+  until reachable '^MainMenu/Canvas/MainPanel/PlayButton$'; do
+    alive
+    [ $SECONDS -lt "$deadline" ] || fail "the panel opened by $opener was not left within 30 s"
+    if xy="$(place '(BackButton|CloseButton|backBnt|QuitNoButton)$')"; then click_at "$xy"; fi
+    sleep 1
+  done
 done
 shot menu_again
 quit_by_menu
