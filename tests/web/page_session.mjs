@@ -113,11 +113,20 @@ export class PageSession {
   }
 
   /// Waits for the button, touches it, and waits for it to go (the screen moved on).
+  /// A panel still sliding in can move the button from under the finger: a player who
+  /// sees it stay touches it again.
   async touchAndLeave(re, seconds = 30) {
     this.step = `touch ${re}`;
-    const b = await this.waitFor(re, seconds);
-    await this.touch(b);
-    await this.waitUntil(`the screen moving on from ${re}`, 10, (r) => !r.buttons.some((x) => re.test(x.path)));
+    await this.touch(await this.waitFor(re, seconds));
+    let again = Date.now() + 3000;
+    await this.waitUntil(`the screen moving on from ${re}`, 12, async (r) => {
+      const b = r.buttons.find((x) => re.test(x.path));
+      if (b && Date.now() > again) {
+        await this.touch(b);
+        again = Date.now() + 3000;
+      }
+      return !b;
+    });
   }
 
   /// Saves a screenshot and checks the canvas holds a drawn picture, not one colour.
