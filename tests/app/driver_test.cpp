@@ -327,6 +327,7 @@ TEST_F(DriverTest, ClockStepsAndDatesOutsideTheClocksRangeAreRefused) {
     ok("clock set 9999-12-31T23:59:59");
     refused("clock advance 1", "badArgument");
     EXPECT_EQ(ok("clock advance 0.5")["local"], "9999-12-31T23:59:59");
+    WallClock::resetToReal();  // the clock is the process's: later tests start from now
 }
 
 TEST_F(DriverTest, ClockDatesWhoseInstantIsOutsideTheRangeAreRefused) {
@@ -342,6 +343,7 @@ TEST_F(DriverTest, ClockDatesWhoseInstantIsOutsideTheRangeAreRefused) {
     tzset();
     refused("clock set 9999-12-31T23:00:00", "badArgument");
     ok("clock set 9999-12-31T21:00:00");
+    WallClock::resetToReal();
     if (saved) setenv("TZ", old.c_str(), 1);
     else unsetenv("TZ");
     tzset();
