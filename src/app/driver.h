@@ -1,7 +1,7 @@
 #pragma once
 // The automation driver (`lanerush --headless --drive`): one command per line in, one
 // JSON object per line out. Outside scripts rely on this protocol; extend it, never
-// change it. `help` lists the commands.
+// change it. `help` lists the commands, generated from the table in driver.cpp.
 //
 // Replies: {"ok":true,...} or {"ok":false,"error":"...","type":"<kind>"} with kind one
 // of unknownCommand, badArgument, objectNotFound, notInteractable, noInstance,
@@ -18,6 +18,7 @@
 namespace lr {
 
 class Engine;
+struct DriverCall;
 
 struct DriverOptions {
     /// The scene built at start-up; -1 leaves the engine as it is (tests).
@@ -46,6 +47,7 @@ public:
     void run(std::istream& in, std::ostream& out);
 
 private:
+    friend struct DriverCall;  // the command handlers' way in
     void ensureStarted();
 
     Engine& engine_;
