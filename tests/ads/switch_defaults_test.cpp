@@ -1,6 +1,7 @@
 // The game's own switch defaults: read before the first fetch and for every key an
 // answer lacks; refused whole, with a logged reason, when the text is not an object of
 // strings.
+#include "support/temp_dir.h"
 #include "ads/fire_base_remote_config.h"
 
 #include "platform/prefs/prefs.h"
@@ -20,13 +21,10 @@ class SwitchDefaultsTest : public WorldTest {
 protected:
     SwitchDefaultsTest() {
         Prefs::resetForTests();
-        dir = fs::temp_directory_path() / ("lr_switch_defaults_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = tmp.path();
         engine.registerScene(0, "Splash", [] { buildAppServices(); });
     }
     ~SwitchDefaultsTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
         Prefs::resetForTests();
     }
     std::string file(const std::string& name, const std::string& text) {
@@ -40,6 +38,7 @@ protected:
         return *FireBaseRemoteConfig::instance;
     }
 
+    TempDir tmp{"lr_switch_defaults_"};
     fs::path dir;
 };
 

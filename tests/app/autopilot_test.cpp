@@ -3,6 +3,8 @@
 #include "app/front_end.h"
 #include "run/ftue_manager.h"
 #include "shell/flow_world.h"
+#include "support/launch.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -71,29 +73,12 @@ TEST(AutopilotArgsTest, FlagsMakeThePlanOrAClearRefusal) {
 
 class AutopilotRunTest : public ::testing::Test {
 protected:
-    AutopilotRunTest() {
-        std::string templ = (fs::temp_directory_path() / "lr_autopilot_XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        dir = templ;
-    }
-    ~AutopilotRunTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // Runs the binary on a fresh store; returns its standard output, lines kept.
     std::vector<std::string> run(const std::string& flags, const std::string& input = "") {
         const fs::path data = dir / ("data" + std::to_string(++runs));
-        std::ofstream(dir / "in.txt") << input;
-        const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                LR_BINARY_PATH + "' --headless --data-dir '" + data.string() + "' " + flags +
-                                " < in.txt > out.txt 2> err.txt";
-        const int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-        std::vector<std::string> lines;
-        std::ifstream out(dir / "out.txt");
-        for (std::string line; std::getline(out, line);) lines.push_back(line);
-        return lines;
+        const Launch r = launchBinary(dir, "--headless --data-dir '" + data.string() + "' " + flags, input);
+        EXPECT_TRUE(r.clean()) << r.command;
+        return r.lines;
     }
 
     // The autopilot's own lines: each run's summary from "run N:" to its result.
@@ -113,7 +98,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    TempDir tmp{"lr_autopilot_"};
+    const fs::path dir = tmp.path();
     int runs = 0;
 };
 

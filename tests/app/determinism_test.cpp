@@ -11,6 +11,7 @@
 #include "platform/services/analytics.h"
 #include "run/level_manager.h"
 #include "scenes/scenes.h"
+#include "support/temp_dir.h"
 #include "vehicle/coins_manager.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,8 @@ struct Outcome {
 // An endless autopilot session, as the front end starts it headless, for gameSeconds of
 // engine time after the run comes up.
 Outcome playEndless(std::uint64_t seed, double gameSeconds) {
-    std::string templ = (fs::temp_directory_path() / "lr_determinism_XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    const std::string dir = templ;
+    const TempDir tmp("lr_determinism_");
+    const std::string dir = tmp.path().string();
     Application::reset();
     Prefs::resetForTests();
     Random::global().reseed(seed);
@@ -114,8 +114,6 @@ Outcome playEndless(std::uint64_t seed, double gameSeconds) {
         Application::notifyQuit();
     }
     Prefs::resetForTests();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return o;
 }
 

@@ -1,4 +1,7 @@
 // Drives the real binary through its standard input, as outside scripts do.
+#include "support/launch.h"
+#include "support/temp_dir.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -19,48 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-    std::string err;
-};
-
 class DriverEndToEndTest : public ::testing::Test {
 protected:
-    DriverEndToEndTest() {
-        // ctest runs each test in its own process at the same time: one folder each.
-        std::string templ = (fs::temp_directory_path() / "lr_driver_e2e_XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        dir = templ;
-    }
-    ~DriverEndToEndTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+    Launch run(const std::string& script, const std::string& flags = "") {
+        return launchBinary(
+            dir, flags.empty() ? "--headless --drive --data-dir '" + (dir / "data").string() + "'" : flags, script);
     }
 
-    RunResult run(const std::string& script, const std::string& flags = "") {
-        std::ofstream(dir / "script.txt") << script;
-        const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                LR_BINARY_PATH + "' " +
-                                (flags.empty() ? "--headless --drive --data-dir '" + (dir / "data").string() + "'"
-                                               : flags) +
-                                " < script.txt > out.txt 2> err.txt";
-        const int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream out(dir / "out.txt");
-        for (std::string line; std::getline(out, line);) r.lines.push_back(line);
-        std::stringstream err;
-        err << std::ifstream(dir / "err.txt").rdbuf();
-        r.err = err.str();
-        return r;
-    }
-
-    fs::path dir;
+    TempDir tmp{"lr_driver_e2e_"};
+    const fs::path dir = tmp.path();
 };
 
 TEST_F(DriverEndToEndTest, RepliesLineByLineAndTheStoreSurvivesIntoTheNextRun) {
-    const RunResult first = run(
+    const Launch first = run(
         "prefs set Greeting str hello  there\n"
         "prefs set Level int 7\n"
         "scene\n"
@@ -88,7 +62,7 @@ TEST_F(DriverEndToEndTest, RepliesLineByLineAndTheStoreSurvivesIntoTheNextRun) {
     EXPECT_EQ(first.lines[8], R"({"ok":true})");
 
     // The end of input (no quit) also flushes and exits 0.
-    const RunResult second = run("prefs get Greeting\nprefs get Level\nprefs get Missing\n");
+    const Launch second = run("prefs get Greeting\nprefs get Level\nprefs get Missing\n");
     ASSERT_EQ(second.exitCode, 0) << second.err;
     ASSERT_EQ(second.lines.size(), 3u) << second.err;
     EXPECT_EQ(second.lines[0], R"({"ok":true,"exists":true,"type":"string","value":"hello  there"})");
@@ -98,7 +72,7 @@ TEST_F(DriverEndToEndTest, RepliesLineByLineAndTheStoreSurvivesIntoTheNextRun) {
 
 TEST_F(DriverEndToEndTest, ABadFlagExitsWithTwoAndSaysWhy) {
     for (const char* flags : {"--bogus", "--seed", "--seed -1", "--device-memory-mb 0"}) {
-        const RunResult r = run("", flags);
+        const Launch r = run("", flags);
         EXPECT_EQ(r.exitCode, 2) << flags;
         EXPECT_FALSE(r.err.empty()) << flags;
         EXPECT_TRUE(r.lines.empty()) << flags;

@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "app/driver.h"
 
 #include "app/probe_controller.h"
@@ -23,10 +24,7 @@ protected:
         Prefs::resetForTests();
         UiInput::setCoverCheck({});
         reflectClass_ProbeController(ReflectRegistry::global());
-        dataDir = fs::temp_directory_path() /
-                  ("lr_driver_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = tmp.path();
         engine.registerScene(0, "Splash", [this] { buildScene(); });
         engine.registerScene(1, "MainMenu", [] { Object::create("Menu"); });
         DriverOptions o;
@@ -36,8 +34,6 @@ protected:
     ~DriverTest() override {
         UiInput::setCoverCheck({});
         Prefs::resetForTests();
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
     }
 
     UiButton& button(const char* name, Object* parent) {
@@ -90,6 +86,7 @@ protected:
         EXPECT_FALSE(r.value("error", "").empty()) << line;
     }
 
+    TempDir tmp{"lr_driver_"};
     fs::path dataDir;
     std::unique_ptr<Driver> driver;
     int clicks = 0, presses = 0, releases = 0;

@@ -8,6 +8,8 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "shell/flow_world.h"
+#include "support/launch.h"
+#include "support/temp_dir.h"
 
 #include <sys/stat.h>
 
@@ -86,14 +88,10 @@ TEST_F(OpenerTest, EveryOpenerRefusesOtherSchemes) {
 // The front end makes the data folder for the store, the analytics and the crash logs:
 // only its user may read it.
 TEST(DataFolderTest, TheFrontEndCreatesItForItsUserOnly) {
-    char templ[] = "/tmp/lr_security_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    const fs::path dir = templ;
+    const TempDir tmp("lr_security_");
+    const fs::path& dir = tmp.path();
     const fs::path data = dir / "nested" / "data";
-    const std::string cmd = "cd '" + dir.string() + "' && printf 'advance 1\\nquit\\n' | SDL_VIDEODRIVER=offscreen " +
-                            "SDL_AUDIODRIVER=dummy '" + LR_BINARY_PATH + "' --headless --drive --data-dir '" +
-                            data.string() + "' > out.txt 2> err.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(launchBinary(dir, "--headless --drive --data-dir '" + data.string() + "'", "advance 1\nquit\n").status, 0);
     for (const fs::path& p : {data, data.parent_path()}) {
         struct stat st {};
         ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
@@ -109,8 +107,6 @@ TEST(DataFolderTest, TheFrontEndCreatesItForItsUserOnly) {
         EXPECT_EQ(st.st_mode & 0077, 0u) << e.path() << " mode " << std::oct << (st.st_mode & 0777);
     }
     EXPECT_GT(files, 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // store keeps the file and every whole flush before the damage, as SQLite's own recovery
 // would, saying what was dropped; a journal cut short is a torn tail and leaves the store
 // at an earlier whole commit. A store file laid out by another program is damage too.
+#include "support/temp_dir.h"
 #include "platform/core/log.h"
 #include "platform/prefs/detail/prefs_file.h"
 #include "platform/prefs/prefs.h"
@@ -24,6 +25,7 @@ namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 
 constexpr std::uintmax_t kFrame = 24 + 4096;  // one journal frame of a 4 KiB page
 constexpr std::uintmax_t kWalHeader = 32;
@@ -44,17 +46,13 @@ protected:
     void SetUp() override {
         Prefs::resetForTests();
         Log::clearCapture();
-        std::string tmpl = (fs::temp_directory_path() / "lr-store-damage-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = tmp.path().string();
         dir = root + "/data";
         saved = root + "/saved";
         fs::create_directories(saved);
     }
     void TearDown() override {
         Prefs::resetForTests();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     std::string file() const { return dir + "/prefs.sqlite"; }
 
@@ -88,6 +86,7 @@ protected:
         }
     }
 
+    TempDir tmp{"lr-store-damage-"};
     std::string root, dir, saved;
     std::vector<std::uint64_t> commits;
 };

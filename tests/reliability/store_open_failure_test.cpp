@@ -3,6 +3,7 @@
 // was, the game plays with what it could read, each flush fails and says so, and the
 // first flush once the cause is gone saves everything. The full and read-only disks are a
 // small tmpfs, mounted where the machine lets the tests mount one.
+#include "support/temp_dir.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 
@@ -22,6 +23,7 @@ namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 
 std::string bytesOf(const std::string& path) {
     std::string out;
@@ -40,17 +42,13 @@ protected:
     void SetUp() override {
         Prefs::resetForTests();
         Log::clearCapture();
-        std::string tmpl = (fs::temp_directory_path() / "lr-store-open-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = tmp.path().string();
         dir = root + "/data";
         fs::create_directories(dir);
     }
     void TearDown() override {
         Prefs::resetForTests();
         if (mounted) run("umount '" + dir + "'");
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     std::string file() const { return dir + "/prefs.sqlite"; }
 
@@ -93,6 +91,7 @@ protected:
         Prefs::resetForTests();
     }
 
+    TempDir tmp{"lr-store-open-"};
     std::string root, dir;
     bool mounted = false;
 };

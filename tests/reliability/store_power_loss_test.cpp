@@ -1,5 +1,6 @@
 // The saved progress store against a disk that loses power or fills up, through a VFS
 // that plays the disk's part (store_test_vfs.h).
+#include "support/temp_dir.h"
 #include "platform/core/log.h"
 #include "platform/prefs/detail/prefs_file.h"
 #include "platform/prefs/prefs.h"
@@ -18,6 +19,7 @@ namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 using test::StoreTestVfs;
 
 // Opens the file as the game would not: no checkpoint on close, so the journal stays as found.
@@ -46,15 +48,11 @@ protected:
         Prefs::resetForTests();
         Log::clearCapture();
         vfs().reset();
-        std::string tmpl = (fs::temp_directory_path() / "lr-store-power-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = tmp.path().string();
     }
     void TearDown() override {
         Prefs::resetForTests();
         vfs().reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     static StoreTestVfs& vfs() { return StoreTestVfs::get(); }
     std::string file() const { return dir + "/prefs.sqlite"; }
@@ -69,6 +67,7 @@ protected:
         vfs().restoreAfterPowerLoss();
     }
 
+    TempDir tmp{"lr-store-power-"};
     std::string dir;
 };
 

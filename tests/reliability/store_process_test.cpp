@@ -2,6 +2,7 @@
 // SIGINT) saves the session before the process ends, in the driver and headless; and a
 // second copy of the game on a data folder already in use is refused, so it can never
 // save over the first one's progress.
+#include "support/temp_dir.h"
 #include "platform/prefs/prefs.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 using Clock = std::chrono::steady_clock;
 
 // One copy of the game with its stdin and stdout on pipes (stderr too, for its refusal).
@@ -138,16 +140,12 @@ protected:
         Prefs::resetForTests();
         // A copy that refuses to start closes its input: writing to it must not end the test.
         oldPipe = ::signal(SIGPIPE, SIG_IGN);
-        std::string tmpl = (fs::temp_directory_path() / "lr-store-process-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = tmp.path().string();
         dir = root + "/data";
     }
     void TearDown() override {
         Prefs::resetForTests();
         ::signal(SIGPIPE, oldPipe);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     // What the next launch finds.
     int savedInt(const std::string& key) {
@@ -157,6 +155,7 @@ protected:
         Prefs::resetForTests();
         return v;
     }
+    TempDir tmp{"lr-store-process-"};
     std::string root, dir;
     sighandler_t oldPipe = SIG_DFL;
 };

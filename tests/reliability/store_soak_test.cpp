@@ -9,6 +9,7 @@
 // Most kills are timed from the first commit of play, so a slow start-up cannot make
 // them all land before the store has anything to lose. CI runs 50 kills; the full soak is
 // LR_SOAK_KILLS=1000 (tools/store_soak.sh).
+#include "support/temp_dir.h"
 #include "platform/prefs/detail/prefs_file.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 using Clock = std::chrono::steady_clock;
 
 std::string gameBinary() {
@@ -140,9 +142,8 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
     const unsigned seed = static_cast<unsigned>(envOr("LR_SOAK_SEED", static_cast<int>(std::random_device{}() >> 1)));
     std::mt19937 rng(seed);
 
-    std::string tmpl = (fs::temp_directory_path() / "lr-store-soak-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    const std::string dir = tmpl;
+    const TempDir tmp("lr-store-soak-");
+    const std::string dir = tmp.path().string();
     const std::string file = dir + "/prefs.sqlite";
 
     const auto start = Clock::now();
@@ -232,8 +233,6 @@ TEST(StoreSoakTest, SigkillAtRandomMomentsNeverLosesAnAcknowledgedFlush) {
                 kills, seconds, seed, commits, roundsWithCommit, killsMidFlush, begunFound, losses, exitedEarly,
                 lastCoins, lastSeq);
     EXPECT_GE(roundsWithCommit, kills - (kills + 4) / 5) << "a run that waited for its first commit never made one";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

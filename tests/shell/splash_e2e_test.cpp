@@ -1,15 +1,13 @@
 // Two launches of the real binary on one data folder: the store carries the first run
 // into the second.
+#include "support/launch.h"
+#include "support/temp_dir.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,31 +19,15 @@ using Json = nlohmann::json;
 
 class SplashLaunchTest : public ::testing::Test {
 protected:
-    SplashLaunchTest() {
-        std::string templ = (fs::temp_directory_path() / "lr_splash_e2e_XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        dir = templ;
-    }
-    ~SplashLaunchTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     /// One launch: the script's replies, one JSON object per line.
     std::vector<Json> launch(const std::string& script) {
-        std::ofstream(dir / "script.txt") << script;
-        const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                LR_BINARY_PATH + "' --headless --drive --data-dir '" + (dir / "data").string() +
-                                "' < script.txt > out.txt 2> err.txt";
-        const int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        std::vector<Json> replies;
-        std::ifstream out(dir / "out.txt");
-        for (std::string line; std::getline(out, line);) replies.push_back(Json::parse(line));
-        return replies;
+        const Launch run = launchBinary(dir, "--headless --drive --data-dir '" + (dir / "data").string() + "'", script);
+        EXPECT_TRUE(run.clean()) << "status " << run.status;
+        return jsonLines(run);
     }
 
-    fs::path dir;
+    TempDir tmp{"lr_splash_e2e_"};
+    const fs::path dir = tmp.path();
 };
 
 constexpr const char* kLaunch =

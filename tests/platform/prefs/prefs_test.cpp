@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "platform/prefs/prefs.h"
 
 #include "platform/core/application.h"
@@ -21,21 +22,18 @@ namespace lr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Prefs::resetForTests();
         Log::clearCapture();
-        std::string tmpl = (fs::temp_directory_path() / "lr-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = tmp.path().string();
         dir = root + "/data";
     }
     void TearDown() override {
         Prefs::resetForTests();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     std::string file() const { return dir + "/prefs.sqlite"; }
@@ -64,6 +62,7 @@ protected:
         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     }
 
+    TempDir tmp{"lr-prefs-"};
     std::string root;
     std::string dir;
 };

@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "platform/services/crash_reporter.h"
 
 #include "support/world.h"
@@ -38,16 +39,10 @@ int recurse(int n) {
 
 class CrashReporterTest : public test::WorldTest {
 protected:
-    CrashReporterTest()
-        : dir_(fs::temp_directory_path() / ("lr_crash_" + std::to_string(::getpid()))) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        CrashReporter::clearLines();
-    }
+    CrashReporterTest() : dir_(tmp_.path()) { CrashReporter::clearLines(); }
     ~CrashReporterTest() override {
         CrashReporter::init("");
         CrashReporter::setDependencyStatus(DependencyStatus::Available);
-        fs::remove_all(dir_);
     }
 
     std::vector<std::string> filesNamed(std::string_view suffix) const {
@@ -66,6 +61,7 @@ protected:
         return s.str();
     }
 
+    test::TempDir tmp_{"lr_crash_"};
     fs::path dir_;
 };
 
