@@ -120,7 +120,12 @@ void AdsManager::grant(int type) {
             // One watched video counts on both remove-ads counters: the menu's
             // "AdsWatched_RemoveAd", shared with the run and the shop, and the facade's own
             // "removeAd" behind its labels; either one at ten removes the ads.
-            if (MainManager* menu = menuOrLog(type)) menu->OnAdShown_RemoveAd();
+            // The menu's offer and the run's share the video type: whichever scene is up
+            // counts it.
+            if (MainManager* menu = MainManager::instance)
+                menu->OnAdShown_RemoveAd();
+            else if (LevelManager* run = runOrLog(type))
+                run->OnAdShown_RemoveAd();
             RemoveAd();
             break;
         case kRewardUnlockAllCarsOffer:

@@ -184,6 +184,9 @@ public:
     void OnAdShown2XReward();
     /// Re-reads the remove-ad video count and rewrites its text.
     void watchVideo();
+    /// The offer's WATCH VIDEO: re-reads the count and asks for a remove-ads video; the
+    /// count goes up when the video opens (OnAdShown_RemoveAd, through the facade).
+    void WatchVideo_RemoveAd();
     /// Counts one remove-ad video; the tenth removes the ads.
     void OnAdShown_RemoveAd();
     /// Opens this app's page in the platform store.

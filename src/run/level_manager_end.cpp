@@ -366,6 +366,12 @@ void LevelManager::watchVideo() {
     refreshRemoveAdText();
 }
 
+void LevelManager::WatchVideo_RemoveAd() {
+    watchVideo();
+    AdsManager::rewardType = AdsManager::kRewardRemoveAdsOffer;
+    if (AdsManager* a = ads()) a->ShowRewardedAd();
+}
+
 void LevelManager::OnAdShown_RemoveAd() {
     count = plusOne(count);
     Prefs::setInt("AdsWatched_RemoveAd", count);

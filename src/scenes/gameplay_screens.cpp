@@ -216,7 +216,7 @@ void makeFailPanel(Object& parent, LevelManager& level) {
 }
 
 // The gameplay scene's remove-ads offer, handed to the ad facade that opens it; each
-// press counts one video towards the ten that remove the ads.
+// video that opens counts one towards the ten that remove the ads.
 void makeRemoveAdPanels(Object& parent, LevelManager& level) {
     Object& offer = makePanel("RemoveAdPanel", parent, Place::fill(), false);
     makeImage("Shade", offer, Place::fill(), colours::kVeil);
@@ -226,7 +226,7 @@ void makeRemoveAdPanels(Object& parent, LevelManager& level) {
         &makeText("RewardPopTextRemoveAd", offer, Place::centre({0, 40}, {400, 90}), "0/10", 60, colours::kAmber);
     // Both buttons stay above the large banner, which the level end shows at the foot.
     makePlainButton("WatchVideoButton", offer, Place::centre({0, -100}, {600, 160}), "WATCH VIDEO", colours::kGreen,
-                    &LevelManager::OnAdShown_RemoveAd, level);
+                    &LevelManager::WatchVideo_RemoveAd, level);
     const Weak<Object> self = &offer;
     makeButton("RemoveAdCloseButton", offer, Place::centre({0, -250}, {400, 120}), "CLOSE", colours::kRed,
                [self] {

@@ -362,6 +362,33 @@ TEST_F(LevelEndTest, TheTenthRemoveAdVideoRemovesTheAdsAndTheNinthDoesNot) {
     EXPECT_TRUE(Log::contains("Ads removed!"));
 }
 
+TEST_F(LevelEndTest, TheRunsRemoveAdOfferCountsAVideoOnlyWhenOneOpens) {
+    AdsManager& a = startAds();
+    Prefs::setInt("AdsWatched_RemoveAd", 3);
+    LevelManager& lm = enterAndStart(3);
+    Object& offer = live(a.removeAdPanel_GamePlay);
+    Object* watch = offer.find("WatchVideoButton");
+    ASSERT_NE(watch, nullptr);
+    offer.setActive(true);  // as the facade opens it on this level's clear or skip
+
+    // No video to be had: the press grants nothing and says so.
+    Application::setInternetReachable(false);
+    ASSERT_TRUE(touchObject(*watch).ok());
+    watchOpened();
+    EXPECT_EQ(Prefs::getInt("AdsWatched_RemoveAd"), 3);
+    EXPECT_EQ(text(lm.rewardPopTextRemoveAd), "3/10");
+    EXPECT_TRUE(active(a.adnotAvailible)) << "the not-available notice";
+    Application::setInternetReachable(true);
+    advance(4);
+
+    // A video: the press asks for it, and the count moves when it opens.
+    ASSERT_TRUE(touchObject(*watch).ok());
+    EXPECT_EQ(AdsManager::rewardType, AdsManager::kRewardRemoveAdsOffer);
+    watchOpened();
+    EXPECT_EQ(Prefs::getInt("AdsWatched_RemoveAd"), 4);
+    EXPECT_EQ(text(lm.rewardPopTextRemoveAd), "4/10");
+}
+
 TEST_F(LevelEndTest, TheGameOverRaisesTheBestScoreOnlyWhenBeaten) {
     // -1: absent; -2: just below the run's score; -3: far above it.
     for (const int best : {-1, 0, -2, -3}) {
