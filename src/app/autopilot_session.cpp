@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/screen.h"
-#include "platform/render/software_renderer.h"
+#include "platform/backends/software/software_renderer.h"
 #include "platform/services/service_overlay.h"
 #include "platform/ui/ui.h"
 #include "run/ftue_manager.h"

@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/detail/sdl_draw.h"
+#include "platform/backends/sdl/sdl_draw.h"
 #include "platform/render/render.h"
 #include "platform/render/screen.h"
 #include "platform/services/service_overlay.h"

@@ -2,7 +2,7 @@
 // loading screen, the menu and the run each show their own colours. Set
 // LR_SCREENSHOT_DIR to keep the pictures.
 #include "platform/render/render.h"
-#include "platform/render/software_renderer.h"
+#include "platform/backends/software/software_renderer.h"
 #include "shell/flow_world.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/render/software_renderer.h"
+#include "platform/backends/software/software_renderer.h"
 
 #include "platform/render/render.h"
 #include "support/world.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The SDL_mixer backend, private to audio/.
+// The audio backend the build links in, private to audio/: SDL_mixer on the desktop
+// (platform/backends/sdl/mixer_backend.cpp), Web Audio in the browser (web/src/).
 #include "platform/audio/audio.h"
 
 #include <memory>

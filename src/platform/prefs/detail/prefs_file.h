@@ -1,7 +1,8 @@
 #pragma once
 // The disk side of the saved progress store: one SQLite file in WAL mode with
 // synchronous=FULL, so a committed transaction survives the process being killed.
-// Only prefs_file.cpp sees SQLite; this header names the connection opaquely.
+// Only platform/backends/sqlite/prefs_file.cpp sees SQLite; this header names the
+// connection opaquely. The browser build links web/src/web_prefs_file.cpp in its place.
 #include <cstdint>
 #include <functional>
 #include <map>

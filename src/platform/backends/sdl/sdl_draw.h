@@ -1,6 +1,6 @@
 #pragma once
 // Draws a DrawList on any SDL_Renderer: the window's and the software one share it.
-// Private to render/ and app/; game code never sees SDL.
+// Private to the desktop's backends and app/; game code never sees SDL.
 #include "platform/render/draw_list.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
-#include "platform/render/software_renderer.h"
+#include "platform/backends/software/software_renderer.h"
 
 #include "platform/core/log.h"
-#include "platform/render/detail/sdl_draw.h"
+#include "platform/backends/sdl/sdl_draw.h"
 #include "platform/render/render.h"
 
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "platform/render/detail/sdl_draw.h"
+#include "platform/backends/sdl/sdl_draw.h"
 
 #include "platform/core/log.h"
 
