@@ -1,0 +1,512 @@
+#include "platform/render/render.h"
+
+#include "platform/render/detail/render_common.h"
+#include "platform/render/detail/shading.h"
+#include "platform/render/detail/shapes.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+// The world's draw list: each visual posed, culled, lit and projected into faces, then
+// sorted back to front. The UI's list is drawn over it (buildDrawList).
+
+namespace lr {
+using namespace detail;
+
+Rgba fogColor(const Rgba& c, float depth) { return fogged(Shading::now(), c, depth); }
+
+Rgba shadeFace(const Rgba& c, float depth, float facing) { return shaded(Shading::now(), c, depth, facing); }
+
+Rgba shadeColor(const Rgba& c, float depth) { return shadeFace(c, depth, 1.f); }
+
+namespace {
+
+// The frame's faces and labels before sorting, kept across frames so a warm frame
+// allocates nothing. Faces are kept as their corners and colour only (the rest of a
+// quad command is the same for all) and written out as commands once sorted. They stay
+// where they were emitted; only integer keys are sorted, each float as its order as an
+// unsigned integer. Ground flats and discs (few) are sorted by height, then distance;
+// every other face (nearly all) by distance alone, its key and its index in one 64-bit
+// word. Both sorts keep exactly equal keys (the quads of one fanned face, faces at one
+// distance) in their emission order, quads before labels on the ground.
+struct GroundKey {
+    std::uint64_t key;    // height above distance
+    std::uint32_t index;  // into Items::quads, or with kLabelBit into Items::labels
+};
+
+// A face on the screen: all of a quad command that differs from one to the next.
+struct ScreenQuad {
+    float p[8];
+    Rgba color;
+};
+
+// Indices with this bit name a label rather than a quad.
+constexpr std::uint32_t kLabelBit = 0x80000000u;
+
+struct Items {
+    std::vector<ScreenQuad> quads;
+    std::vector<DrawCmd> labels;
+    std::vector<GroundKey> ground;
+    std::vector<std::uint64_t> keys;   // distance above index
+    std::vector<std::uint64_t> spare;  // the radix sort's other buffer
+
+    void clear() {
+        quads.clear();
+        labels.clear();
+        ground.clear();
+        keys.clear();
+    }
+};
+
+Items& scratch() {
+    static Items v;
+    return v;
+}
+
+// Ascending with the float; -0 counts as 0 (as the comparison of floats has it).
+std::uint32_t orderBits(float v) {
+    const auto u = floatBits(v + 0.f);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+// A visual off the ground. Ground heights are at most 0.3 (never NaN), so their order
+// bits never reach all ones.
+constexpr std::uint32_t kNotGround = 0xFFFFFFFFu;
+
+// The next command's slot; its key is taken now (farther first).
+void sortKey(Items& out, std::uint32_t layer, float key, std::uint32_t index) {
+    const std::uint32_t depth = ~orderBits(key);
+    if (layer == kNotGround)
+        out.keys.push_back((std::uint64_t{depth} << 32) | index);
+    else
+        out.ground.push_back({(std::uint64_t{layer} << 32) | depth, index});
+}
+
+ScreenQuad& emitQuad(Items& out, std::uint32_t layer, float key) {
+    sortKey(out, layer, key, static_cast<std::uint32_t>(out.quads.size()));
+    return out.quads.emplace_back();
+}
+
+void emitLabel(Items& out, std::uint32_t layer, float key, const DrawCmd& label) {
+    sortKey(out, layer, key, static_cast<std::uint32_t>(out.labels.size()) | kLabelBit);
+    out.labels.push_back(label);
+}
+
+// The distance's 32 bits, a byte at a time from the least significant, each pass
+// stable; the index below them rides along and, as the words started in emission
+// order, stays in it for ties. A byte every key shares (the top one, mostly: the
+// distances of a frame span a few powers of two) costs no pass. Bytes rather than
+// wider digits: a frame has only a thousand or two keys, and wider digits spent more
+// on their counts than on the keys.
+void radixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+    const std::size_t n = keys.size();
+    if (n < 2) return;
+    spare.resize(n);
+    constexpr int kPasses = 4;
+    constexpr std::uint32_t kDigits = 256;
+    std::uint32_t counts[kPasses][kDigits] = {};
+    for (const std::uint64_t k : keys) {
+        const auto d = static_cast<std::uint32_t>(k >> 32);
+        ++counts[0][d & 0xFF];
+        ++counts[1][(d >> 8) & 0xFF];
+        ++counts[2][(d >> 16) & 0xFF];
+        ++counts[3][d >> 24];
+    }
+    std::uint64_t* from = keys.data();
+    std::uint64_t* to = spare.data();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::uint32_t* c = counts[pass];
+        const int shift = 32 + pass * 8;
+        if (c[(from[0] >> shift) & 0xFF] == n) continue;  // one digit for all: already in order
+        std::uint32_t sum = 0;
+        for (std::uint32_t d = 0; d < kDigits; ++d) {
+            const std::uint32_t k = c[d];
+            c[d] = sum;
+            sum += k;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+}
+
+struct View {
+    glm::mat3 rot;  // world to view: nine products a point instead of two cross products
+    Vec3 pos;
+    float focal;
+    float nearZ;
+    float farZ;
+};
+
+// A view point on the reference screen; one behind the near plane is taken at it.
+Vec2 project(const View& v, const Vec3& p) {
+    const float k = v.focal / std::max(p.z, v.nearZ);  // one division, not two
+    return Vec2(kRefWidth * 0.5f + p.x * k, kRefHeight * 0.5f - p.y * k);
+}
+
+// Faces smaller than this on the reference screen (square pixels) cover nothing a
+// player could see; edge-on sides of wheels and coins were a third of all faces.
+constexpr float kMinFaceArea = 1.f;
+
+// Twice the signed area of a convex polygon.
+float doubleArea(const Vec2* pts, int n) {
+    float a = 0;
+    for (int k = 0, j = n - 1; k < n; j = k++) a += pts[j].x * pts[k].y - pts[k].x * pts[j].y;
+    return a;
+}
+
+void emitPolygon(Items& out, std::uint32_t layer, float key, const Rgba& color, const Vec2* pts, int n) {
+    // A convex polygon of up to six points as quads fanned from its first point.
+    for (int i = 1; i + 1 < n; i += 2) {
+        const int c = i + 2 < n ? i + 2 : i + 1;
+        // Written in place, one float at a time (a copied Vec2 array stalled the stores).
+        ScreenQuad& cmd = emitQuad(out, layer, key);
+        cmd.color = color;
+        cmd.p[0] = pts[0].x;
+        cmd.p[1] = pts[0].y;
+        cmd.p[2] = pts[i].x;
+        cmd.p[3] = pts[i].y;
+        cmd.p[4] = pts[i + 1].x;
+        cmd.p[5] = pts[i + 1].y;
+        cmd.p[6] = pts[c].x;
+        cmd.p[7] = pts[c].y;
+    }
+}
+
+}  // namespace
+
+// What a visual's world pose, size and shape make of it, none of which depends on the
+// camera, kept between frames. Its corners and face centres are the origin plus a
+// basis of three half-extent vectors times the shape's unit coordinates, so a visual
+// that only moved (the drifting road, traffic driving straight, most of a frame's
+// movers) changes its origin alone; its axes, normals and lit colours stand until its
+// rotation, scale, size, shape or level of detail changes. Nothing is kept per corner:
+// a corner is three products from the basis, cheaper than reading it back.
+struct VisualDrawCache {
+    struct Face {
+        Vec3 normal;   // unit, turned away from the shape's inside
+        float planeD;  // the normal times the face centre's offset from the origin
+        float facing;  // towards the key light, 0 .. 1
+        Rgba lit;      // colour after light, before fog and alpha
+    };
+    struct Entry {
+        std::uint64_t stamp = 0;  // 0: never posed
+        Vec3 size{0};
+        VisualShape shape = VisualShape::Box;
+        std::uint8_t detail = 0;
+        bool basisMade = false;  // ex, ey, ez, up made from rot, scale, size and shape
+        bool folded = false;     // normals made for this basis and detail
+        Quat rot{1, 0, 0, 0};
+        Vec3 scale{1};
+        Vec3 origin{0};
+        Vec3 ex{0}, ey{0}, ez{0};  // half extents along the local axes
+        Vec3 up{0};                // the local y axis, unit long
+        float radius = 0;
+        std::uint32_t drawable = 0;    // bit f: face f has an area
+        std::uint32_t litFaces = 0;    // bit f: faces[f].lit is made
+        std::uint64_t shadeStamp = 0;  // the light these colours were lit with
+        Rgba color;
+        bool emissive = false;
+        Face faces[kMaxFaces];
+    };
+
+    static std::vector<Entry>& pool() {
+        static std::vector<Entry>& v = *new std::vector<Entry>;
+        return v;
+    }
+    static std::vector<std::uint32_t>& freeSlots() {
+        static std::vector<std::uint32_t>& v = *new std::vector<std::uint32_t>;
+        return v;
+    }
+    static Entry& of(Visual& vis) {
+        auto& p = pool();
+        if (vis.cacheSlot_ == kNoSlot) {
+            auto& f = freeSlots();
+            if (!f.empty()) {
+                vis.cacheSlot_ = f.back();
+                f.pop_back();
+                p[vis.cacheSlot_] = Entry{};
+            } else {
+                vis.cacheSlot_ = static_cast<std::uint32_t>(p.size());
+                p.emplace_back();
+            }
+        }
+        return p[vis.cacheSlot_];
+    }
+    static void release(std::uint32_t slot) {
+        if (slot != kNoSlot) freeSlots().push_back(slot);
+    }
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+};
+
+void detail::releaseDrawCacheSlot(std::uint32_t slot) { VisualDrawCache::release(slot); }
+
+namespace {
+
+using CacheEntry = VisualDrawCache::Entry;
+
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+bool sameBits(const Rgba& a, const Rgba& b) { return std::memcmp(&a, &b, sizeof(Rgba)) == 0; }
+
+Vec3 along(const CacheEntry& e, const Vec3& unit) { return e.ex * unit.x + e.ey * unit.y + e.ez * unit.z; }
+
+// The pose and bounds: all that culling needs.
+void pose(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
+    const WorldPose& w = vis.transform().world();
+    e.stamp = stamp;
+    e.origin = w.pos;
+    if (e.basisMade && sameBits(e.rot, w.rot) && sameBits(e.scale, w.scale) && sameBits(e.size, vis.size) &&
+        e.shape == vis.shape)
+        return;  // only moved
+    e.basisMade = true;
+    e.folded = false;
+    e.rot = w.rot;
+    e.scale = w.scale;
+    e.size = vis.size;
+    e.shape = vis.shape;
+    const Vec3 h = vis.size * 0.5f;
+    e.ex = w.rot * (w.scale * Vec3(h.x, 0, 0));
+    e.ey = w.rot * (w.scale * Vec3(0, h.y, 0));
+    e.ez = w.rot * (w.scale * Vec3(0, 0, h.z));
+    e.up = w.rot * (w.scale * Vec3(0, 1, 0));
+    e.radius = glm::length(e.ex) + glm::length(e.ey) + glm::length(e.ez);
+}
+
+// Normals and what they make, once a visual is not culled.
+void fold(CacheEntry& e, const ShapeDef& s) {
+    e.folded = true;
+    e.shadeStamp = 0;  // new normals: light them again
+    e.drawable = 0;
+    Vec3 corner[kMaxVerts];
+    for (int i = 0; i < s.vertCount; ++i) corner[i] = along(e, s.verts[i]);
+    // One-sided shapes have no height to be inside of: "inside" is below them.
+    const Vec3 inside = s.oneSided ? -e.up : along(e, s.inside);
+    for (int f = 0; f < s.faceCount; ++f) {
+        const FaceDef& fd = s.faces[f];
+        VisualDrawCache::Face& face = e.faces[f];
+        const Vec3 centre = along(e, s.centres[f]);
+        Vec3 n = glm::cross(corner[fd.idx[1]] - corner[fd.idx[0]], corner[fd.idx[2]] - corner[fd.idx[0]]);
+        const float len = glm::length(n);
+        if (!(len > 1e-9f)) continue;  // squashed to nothing
+        e.drawable |= 1u << f;
+        n /= len;
+        if (glm::dot(n, centre - inside) < 0) n = -n;
+        face.normal = n;
+        face.planeD = glm::dot(n, centre);
+        const float light = std::max(0.f, glm::dot(n, kKeyLight)) / kKeyLight.y;
+        face.facing = std::min(light, 1.f);
+    }
+}
+
+// Starts the face colours anew for this light and colour; each face is lit when first
+// drawn (faces turned away may never need it).
+void relight(CacheEntry& e, const Visual& vis, std::uint64_t shadeStamp) {
+    e.shadeStamp = shadeStamp;
+    e.color = vis.color;
+    e.emissive = vis.emissive;
+    e.litFaces = 0;
+}
+
+void collectVisual(Items& out, const View& view, const Shading& shading, std::uint64_t shadeStamp, Visual& vis,
+                   std::uint32_t order) {
+    CacheEntry& e = VisualDrawCache::of(vis);
+    const std::uint64_t stamp = vis.transform().worldStamp();
+    if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) pose(e, vis, stamp);
+
+    const Vec3 rel = e.origin - view.pos;
+    const Vec3 vo = view.rot * rel;
+    if (vo.z > view.farZ || vo.z + e.radius <= view.nearZ) return;
+
+    const float dissolve = clamp01(vis.activeMaterial().dissolveAmount());
+    const float alpha = vis.color.a * (1.f - dissolve);
+    if (alpha <= 0.004f) return;
+    // Breaking up: each face shrinks towards its own centre as it fades.
+    const float keep = 1.f - 0.55f * dissolve;
+
+    const int detail = detailFor(shapeDef(vis.shape), e.radius * view.focal / std::max(vo.z, view.nearZ));
+    const ShapeDef& s = shapeDef(vis.shape, detail);
+    if (e.detail != detail) {
+        e.detail = static_cast<std::uint8_t>(detail);
+        e.folded = false;
+    }
+    if (!e.folded) fold(e, s);
+    if (e.shadeStamp != shadeStamp || !sameBits(e.color, vis.color) || e.emissive != vis.emissive)
+        relight(e, vis, shadeStamp);
+
+    // The basis seen from the camera: every view point of this visual is made from it.
+    const Vec3 vx = view.rot * e.ex, vy = view.rot * e.ey, vz = view.rot * e.ez;
+    const auto inView = [&](const Vec3& unit) { return vo + vx * unit.x + vy * unit.y + vz * unit.z; };
+    // View points only of the corners of faces towards the camera.
+    Vec3 viewPts[kMaxVerts];
+    std::uint32_t seen = 0;
+    const auto viewPt = [&](int i) -> const Vec3& {
+        if (!(seen & (1u << i))) {
+            viewPts[i] = inView(s.verts[i]);
+            seen |= 1u << i;
+        }
+        return viewPts[i];
+    };
+    Vec2 screenPts[kMaxVerts];
+    std::uint32_t projected = 0;
+    const auto screenPt = [&](int i) -> const Vec2& {
+        if (!(projected & (1u << i))) {
+            screenPts[i] = project(view, viewPts[i]);
+            projected |= 1u << i;
+        }
+        return screenPts[i];
+    };
+    const bool ground = s.oneSided && e.origin.y <= 0.3f;
+    const std::uint32_t layer = ground ? orderBits(e.origin.y) : kNotGround;
+
+    float nearestKey = std::numeric_limits<float>::max();
+    for (int f = 0; f < s.faceCount; ++f) {
+        if (!(e.drawable & (1u << f))) continue;  // a face squashed to nothing
+        const VisualDrawCache::Face& face = e.faces[f];
+        // Facing away from the camera: hidden behind the shape's own front faces.
+        if (glm::dot(face.normal, rel) + face.planeD >= 0) continue;
+        const FaceDef& fd = s.faces[f];
+
+        bool whole = true;
+        for (int k = 0; k < fd.n; ++k) whole = whole && viewPt(fd.idx[k]).z > view.nearZ;
+
+        Vec2 pts[6];
+        int m = 0;
+        if (whole) {
+            // In front of the near plane: the face's corners, each projected once for all
+            // the faces that share it.
+            for (int k = 0; k < fd.n; ++k) pts[k] = screenPt(fd.idx[k]);
+            m = fd.n;
+        } else {
+            // Clip against the near plane in view space, so a road piece under the camera
+            // still covers the ground in front of it.
+            Vec3 clipped[6];
+            for (int k = 0; k < fd.n; ++k) {
+                const Vec3& a = viewPt(fd.idx[k]);
+                const Vec3& b = viewPt(fd.idx[(k + 1) % fd.n]);
+                const bool aIn = a.z > view.nearZ, bIn = b.z > view.nearZ;
+                if (aIn) clipped[m++] = a;
+                if (aIn != bIn) clipped[m++] = a + (b - a) * ((view.nearZ - a.z) / (b.z - a.z));
+            }
+            if (m < 3) continue;
+            for (int k = 0; k < m; ++k) pts[k] = project(view, clipped[k]);
+        }
+        if (std::abs(doubleArea(pts, m)) < 2.f * kMinFaceArea) continue;
+        Vec2 mid(0);
+        for (int k = 0; k < m; ++k) mid += pts[k];
+        mid /= static_cast<float>(m);
+        if (keep < 1.f)
+            for (int k = 0; k < m; ++k) pts[k] = mid + (pts[k] - mid) * keep;
+
+        const Vec3 centre = inView(s.centres[f]);
+        const float depth = std::max(centre.z, 0.f);
+        if (!(e.litFaces & (1u << f))) {
+            e.faces[f].lit = vis.emissive ? vis.color : lightOnly(shading, vis.color, face.facing);
+            e.litFaces |= 1u << f;
+        }
+        Rgba c = fogged(shading, face.lit, depth);
+        c.a = alpha;
+        const float key = glm::length(centre);
+        emitPolygon(out, layer, key, c, pts, m);
+        nearestKey = std::min(nearestKey, key);
+    }
+
+    // A label is written on its visual: at the middle of its top, after all of its faces.
+    if (vis.label.empty() || !(nearestKey < std::numeric_limits<float>::max())) return;
+    const Vec3 at = s.oneSided ? vo : vo + vy;
+    if (!(at.z > view.nearZ && at.z <= view.farZ)) return;  // as projectPoint sees it
+    const float x = kRefWidth * 0.5f + at.x / at.z * view.focal;
+    const float y = kRefHeight * 0.5f - at.y / at.z * view.focal;
+    const float size = std::clamp(0.6f * view.focal / std::max(at.z, 0.01f), 14.f, 72.f);
+    DrawCmd label;
+    label.kind = DrawKind::Text;
+    label.color = {1, 1, 1, alpha};
+    label.fontSize = size;
+    label.p[0] = x - 300;
+    label.p[1] = y - size * 0.6f;
+    label.p[2] = 600;
+    label.p[3] = size * 1.2f;
+    label.align = TextAlign::Center;
+    label.textIndex = order;  // the visual's index until it is emitted, after the sort
+    emitLabel(out, layer, nearestKey - 1e-3f, label);
+}
+
+void emitSorted(DrawList& dl, Items& items, std::uint32_t index, const std::vector<Visual*>& all) {
+    if (index & kLabelBit) {
+        DrawCmd& label = items.labels[index & ~kLabelBit];
+        label.textIndex = dl.addString(all[label.textIndex]->label);
+        dl.add(label);
+        return;
+    }
+    const ScreenQuad& q = items.quads[index];
+    DrawCmd& cmd = dl.push();
+    cmd.kind = DrawKind::Quad;
+    cmd.color = q.color;
+    std::memcpy(cmd.p, q.p, sizeof cmd.p);
+}
+
+// A new number whenever the frame's light differs from the last frame's, so the kept
+// face colours are lit again only then.
+std::uint64_t shadeStampOf(const Shading& s) {
+    static Shading last;
+    static std::uint64_t stamp = 0;
+    const bool same = stamp != 0 && last.sunlit == s.sunlit && sameBits(last.ambient, s.ambient) &&
+                      sameBits(last.sunColor, s.sunColor) &&
+                      floatBits(last.halfIntensity) == floatBits(s.halfIntensity);
+    if (!same) {
+        last = s;
+        ++stamp;
+    }
+    return stamp;
+}
+
+}  // namespace
+
+void buildWorldDrawList(DrawList& dl) {
+    const Camera* cam = Camera::main();
+    DrawCmd clear;
+    clear.kind = DrawKind::Clear;
+    clear.color = cam ? cam->backgroundColor : Rgba{0, 0, 0, 1};
+    dl.add(clear);
+    if (!cam) return;
+
+    View view;
+    const WorldPose& eye = cam->transform().world();
+    view.rot = glm::mat3_cast(glm::inverse(eye.rot));
+    view.pos = eye.pos;
+    view.focal = (kRefHeight * 0.5f) / std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
+    view.nearZ = cam->nearClipPlane();
+    view.farZ = cam->farClipPlane();
+    const Shading shading = Shading::now();
+    const std::uint64_t shadeStamp = shadeStampOf(shading);
+
+    Items& items = scratch();
+    items.clear();
+    const auto& all = Visual::all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Visual* v = all[i];
+        // The walk waits on memory more than it computes: ask for the visuals and
+        // their objects a few turns ahead.
+        if (i + 16 < all.size()) __builtin_prefetch(all[i + 16]);
+        if (i + 8 < all.size()) __builtin_prefetch(&all[i + 8]->gameObject());
+        if (!v->isActiveAndEnabled()) continue;
+        collectVisual(items, view, shading, shadeStamp, *v, static_cast<std::uint32_t>(i));
+    }
+    std::sort(items.ground.begin(), items.ground.end(), [](const GroundKey& a, const GroundKey& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    radixSort(items.keys, items.spare);
+    for (const GroundKey& k : items.ground) emitSorted(dl, items, k.index, all);
+    for (const std::uint64_t k : items.keys) emitSorted(dl, items, static_cast<std::uint32_t>(k), all);
+}
+
+void buildDrawList(DrawList& dl) {
+    buildWorldDrawList(dl);
+    buildUiDrawList(dl);
+}
+
+}  // namespace lr
