@@ -129,12 +129,8 @@ void Engine::rebuildWalkLists() {
     unstarted_.clear();
     for (Component* c : components_) {
         if (!c) continue;
-        // Emptiness belongs to the class: one instance found out for all of them, the
-        // inactive ones in a pool included, which never run to find out for themselves.
-        const std::uint8_t empty =
-            c->emptyHooks_ | (c->classId_ < emptyByClass_.size() ? emptyByClass_[c->classId_] : 0);
         for (int h = 0; h < 3; ++h)
-            if (!(empty & kHookEmptyBit[h])) hookLists_[h].push_back(c);
+            if (!(c->emptyHooks_ & kHookEmptyBit[h])) hookLists_[h].push_back(c);
         if (!c->started_) unstarted_.push_back(c);
     }
     walkListsStale_ = false;
@@ -147,14 +143,6 @@ void Engine::forgetInWalkLists(Component* c) {
     if (walking_ == 0) return;
     for (auto& list : hookLists_) std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
     std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
-}
-
-// Found empty since the last rebuild: the class is, and the next rebuild drops it.
-void Engine::noteEmptyHooks(const Component& c) {
-    walkListsStale_ = true;
-    if (c.classId_ == 0) return;
-    if (c.classId_ >= emptyByClass_.size()) emptyByClass_.resize(c.classId_ + 1, 0);
-    emptyByClass_[c.classId_] |= c.emptyHooks_;
 }
 
 template <class F>
@@ -170,16 +158,11 @@ void Engine::forEachHook(int hook, F&& f) {
     const auto live = [](const Component* x) {
         return x->enabled_ && x->owner_->activeInHierarchy_ && !x->owner_->constructing_;
     };
-    const std::uint8_t empty = kHookEmptyBit[hook];
     std::vector<Component*>& list = hookLists_[hook];
     ++walking_;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c || c->destroyPending_ || !c->started_ || !live(c)) continue;
-        if (c->emptyHooks_ & empty) {
-            noteEmptyHooks(*c);
-            continue;
-        }
         f(c);
     }
     --walking_;

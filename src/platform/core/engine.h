@@ -164,7 +164,6 @@ private:
     void forEachHook(int hook, F&& f);
     void rebuildWalkLists();
     void forgetInWalkLists(Component* c);
-    void noteEmptyHooks(const Component& c);
 
     std::vector<Object*> objects_;             // owned; freed in flushDestroyed
     std::vector<Component*> components_;       // sorted by (priority, seq)
@@ -191,7 +190,6 @@ private:
                                                       Component::kNoLateUpdate};
     std::vector<Component*> hookLists_[3];
     std::vector<Component*> unstarted_;
-    std::vector<std::uint8_t> emptyByClass_;  // by component class id: the hooks found empty
     bool walkListsStale_ = true;
     int walking_ = 0;
     std::vector<Component*> pendingAwake_;     // held back by a ConstructionScope

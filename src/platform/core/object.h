@@ -176,15 +176,16 @@ public:
     /// Lower runs first among components of any object; ties keep creation order.
     virtual int executionPriority() const { return 0; }
 
-    // The frame's three per-component hooks mark a class that leaves them empty, and the
-    // engine stops calling them: most components have none, and the calls were a large
-    // part of a frame. So an override must not call the empty one of this base.
+    // The engine never calls the frame's three per-component hooks of a class that does
+    // not declare them (addComponent sees that from the class itself): most components
+    // have none, and the calls were a large part of a frame. The bodies here do nothing,
+    // so an override may call them.
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() { emptyHooks_ |= kNoUpdate; }
-    virtual void lateUpdate() { emptyHooks_ |= kNoLateUpdate; }
-    virtual void fixedUpdate() { emptyHooks_ |= kNoFixedUpdate; }
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationFocus(bool /*focused*/) {}
@@ -272,6 +273,7 @@ public:
     T& addComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *owned;
+        owned->emptyHooks_ = emptyHooksOf<T>();
         attach(std::move(owned));
         return ref;
     }
@@ -316,6 +318,21 @@ private:
     friend class ConstructionScope;
     Object() = default;
     void attach(std::unique_ptr<Component> c);
+    // A hook T leaves as Component's own: name lookup from T finds Component's
+    // declaration. One that T or a class between declares, private or protected
+    // included (taking its address then fails), has a body and is called.
+    template <class T>
+    static constexpr std::uint8_t emptyHooksOf() {
+        using Hook = void (Component::*)();
+        std::uint8_t empty = 0;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::update), Hook>; })
+            empty |= Component::kNoUpdate;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::lateUpdate), Hook>; })
+            empty |= Component::kNoLateUpdate;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::fixedUpdate), Hook>; })
+            empty |= Component::kNoFixedUpdate;
+        return empty;
+    }
     void propagateActive(bool parentActive);
     void markActive(bool parentActive);
     void runMarkedHooks();

@@ -220,5 +220,32 @@ TEST_F(Lifecycle, HooksSeeTheWholeSubtreeInItsNewState) {
     EXPECT_FALSE(probe.childActiveAtDisable);
 }
 
+
+// An override that calls the base's (empty) hook, as a habit from other engines, is a
+// component like any other: it keeps being called every frame.
+struct CallsBaseHooks : Component {
+    int updates = 0, lates = 0, fixeds = 0;
+    void update() override {
+        Component::update();
+        ++updates;
+    }
+    void lateUpdate() override {
+        Component::lateUpdate();
+        ++lates;
+    }
+    void fixedUpdate() override {
+        Component::fixedUpdate();
+        ++fixeds;
+    }
+};
+
+TEST_F(Lifecycle, AnOverrideCallingTheBaseHookKeepsRunning) {
+    auto& c = Object::create("a").addComponent<CallsBaseHooks>();
+    for (int i = 0; i < 3; ++i) engine.tick(Engine::kFixedStep);
+    EXPECT_EQ(c.updates, 3);
+    EXPECT_EQ(c.lates, 3);
+    EXPECT_EQ(c.fixeds, 3);
+}
+
 }  // namespace
 }  // namespace lr
