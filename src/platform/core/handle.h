@@ -2,6 +2,7 @@
 // Handles that know when their object is gone. Anything held across frames (a
 // tween's target, a routine's host, a service callback's receiver) is a Weak<T>:
 // a late use finds null instead of freed memory.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -57,8 +58,10 @@ public:
         }
     }
     T* get() const { return ptr_ && Entity::alive(slot_, gen_) ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a handle whose object died is a caller that skipped the check;
+    // release builds go on to the null, as plain pointers do.
+    T* operator->() const { return alive(); }
+    T& operator*() const { return *alive(); }
     explicit operator bool() const { return get() != nullptr; }
     /// True when this handle was never set or was reset (not merely dead).
     bool empty() const { return ptr_ == nullptr; }
@@ -67,6 +70,11 @@ public:
     bool is(const T* p) const { return get() == p && p != nullptr; }
 
 private:
+    T* alive() const {
+        T* p = get();
+        assert(p && "Weak: dereferenced with its object gone; test it (if (auto* p = w.get())) first");
+        return p;
+    }
     T* ptr_ = nullptr;
     std::uint32_t slot_ = 0;
     std::uint32_t gen_ = 0;

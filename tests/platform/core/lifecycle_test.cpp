@@ -247,5 +247,22 @@ TEST_F(Lifecycle, AnOverrideCallingTheBaseHookKeepsRunning) {
     EXPECT_EQ(c.fixeds, 3);
 }
 
+
+// Reaching through a handle whose object is gone is the caller's mistake: the debug build
+// stops there and says so. (Release builds keep the plain null.)
+TEST_F(Lifecycle, ADeadWeakDereferencedAssertsInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "asserts are compiled out";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Weak<Object> gone = &Object::create("gone");
+    gone->destroy();
+    frames(1);
+    ASSERT_EQ(gone.get(), nullptr);
+    EXPECT_DEATH((void)gone->childCount(), "Weak: dereferenced with its object gone");
+    EXPECT_DEATH((void)*gone, "Weak: dereferenced with its object gone");
+#endif
+}
+
 }  // namespace
 }  // namespace lr
