@@ -22,8 +22,9 @@ constexpr bool kKeepBlocks = true;
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);
 // Objects and components are a few hundred bytes; a list of children or components a
-// few pointers. Larger blocks are rare and go to the heap as they come.
-constexpr std::size_t kLargest = 2048;
+// few pointers; a routine's frame up to a few KiB. Larger blocks are rare and go to the
+// heap as they come.
+constexpr std::size_t kLargest = 4096;
 constexpr std::size_t kClasses = kLargest / kGrain;
 
 struct FreeBlock {

@@ -1,6 +1,6 @@
 #pragma once
-// Storage for the scene's small, short-lived parts: objects, components and the lists
-// inside them. A run makes an explosion, a trap or a letter every few seconds and
+// Storage for the scene's small, short-lived parts: objects, components, the lists
+// inside them and the frames of routines. A run makes an explosion, a trap or a letter every few seconds and
 // destroys it soon after; the blocks they leave are kept by size and handed to the next
 // of the same size, so a warm run makes and destroys things without asking the heap.
 //

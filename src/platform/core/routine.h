@@ -44,8 +44,8 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
-        // Frames come from a pool so that starting routines in a warm frame does not
-        // touch the heap.
+        // Frames are recycled blocks (platform/core/recycler.h) so that starting
+        // routines in a warm frame does not touch the heap.
         static void* operator new(std::size_t n) { return detail::routineFrameAlloc(n); }
         static void operator delete(void* p, std::size_t n) { detail::routineFrameFree(p, n); }
     };

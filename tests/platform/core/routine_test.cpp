@@ -1,3 +1,4 @@
+#include "platform/core/recycler.h"
 #include "support/world.h"
 
 #include <vector>
@@ -129,6 +130,36 @@ TEST_F(Routines, StopEndsOneAndStaleIdsAreHarmless) {
     host.gameObject().destroy();
     frames(1);
     EXPECT_EQ(engine.liveRoutines(), 0u);
+}
+
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A routine's frame is a recycled block: kept for the next routine in a plain build, and
+// handed back to the heap under AddressSanitizer so a resume after the end is caught.
+TEST(RoutineFrames, AreRecycledBlocksExceptUnderTheSanitizer) {
+    using Promise = Routine::promise_type;
+    for (const std::size_t n : {std::size_t{48}, std::size_t{700}, std::size_t{3000}}) {
+        const auto before = detail::recyclerStats();
+        void* frame = Promise::operator new(n);
+        Promise::operator delete(frame, n);
+        const auto after = detail::recyclerStats();
+        EXPECT_EQ(after.blocks, before.blocks + (kSanitized ? 0 : 1)) << n;
+        if (kSanitized) continue;
+        void* again = Promise::operator new(n);
+        EXPECT_EQ(again, frame) << n;
+        Promise::operator delete(again, n);
+    }
 }
 
 }  // namespace
