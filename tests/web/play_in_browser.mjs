@@ -8,18 +8,17 @@
 // Every wait is on the game's own report, never a fixed sleep, and none gives up before
 // LR_WEB_PATIENCE seconds (default 60): a busy machine draws slowly, and a quick one
 // moves on as soon as the game does.
-import { createServer } from "node:http";
 import { readFile, mkdir, writeFile } from "node:fs/promises";
-import { extname, join, normalize, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
+import { serve, sleep } from "./page_session.mjs";
 
 const site = resolve(process.argv[2] ?? "build-web/site");
 const out = resolve(process.argv[3] ?? join(site, "..", "web-test"));
 const browserPath = process.env.LR_CHROMIUM ?? "/usr/bin/chromium";
 const STORE_ITEM = "lanerush:/lanerush/prefs.sqlite";
 const PATIENCE_MS = 1000 * Number(process.env.LR_WEB_PATIENCE ?? 60);
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json" };
 
 let step = "start";
 const figures = {};
@@ -27,27 +26,6 @@ const fail = (why) => {
   throw new Error(`web test: FAILED at step '${step}': ${why}`);
 };
 
-function serve() {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://127.0.0.1");
-    const rel = normalize(decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
-    const file = join(site, rel);
-    if (!file.startsWith(site)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" });
-      res.end(body);
-    } catch {
-      res.writeHead(404, { "Content-Type": "text/html" }).end("<!doctype html><title>not here</title>");
-    }
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
-
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 // The end of a wait of `seconds`, never sooner than the patience allows.
 const deadlineIn = (seconds) => Date.now() + Math.max(seconds * 1000, PATIENCE_MS);
 
@@ -153,7 +131,7 @@ async function firstFrame(page, seconds) {
 async function main() {
   await mkdir(out, { recursive: true });
   await readFile(join(site, "lanerush.wasm")).catch(() => fail(`no browser build in ${site} (lanerush.wasm)`));
-  const server = await serve();
+  const server = await serve(site);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({
     executablePath: browserPath,

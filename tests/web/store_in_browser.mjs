@@ -4,37 +4,21 @@
 // what it set aside, and keep the item as it was aside (or keep its good entries).
 //
 //   node store_in_browser.mjs <site folder>
-import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
-import { extname, join, normalize, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
+import { serve, sleep } from "./page_session.mjs";
 
 const site = resolve(process.argv[2] ?? "build-web/site");
 const browserPath = process.env.LR_CHROMIUM ?? "/usr/bin/chromium";
 const STORE_ITEM = "lanerush:/lanerush/prefs.sqlite";
 const ASIDE_ITEM = `${STORE_ITEM}.damaged-1`;
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 
 let step = "start";
 const fail = (why) => {
   throw new Error(`web store test: FAILED at '${step}': ${why}`);
 };
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-function serve() {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://127.0.0.1");
-    const file = join(site, normalize(decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname)));
-    try {
-      if (!file.startsWith(site)) throw new Error("outside");
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" }).end(body);
-    } catch {
-      res.writeHead(404, { "Content-Type": "text/html" }).end("<!doctype html><title>not here</title>");
-    }
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
 
 const deep = 100000;
 const cases = [
@@ -66,7 +50,7 @@ const cases = [
 
 async function main() {
   await readFile(join(site, "lanerush.wasm")).catch(() => fail(`no browser build in ${site} (lanerush.wasm)`));
-  const server = await serve();
+  const server = await serve(site);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: browserPath, headless: true, args: ["--no-sandbox", "--mute-audio"] });
   try {
