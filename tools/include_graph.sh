@@ -4,6 +4,7 @@
 #   tools/include_graph.sh          edges "from -> to (count)", then any broken rule
 #   tools/include_graph.sh --dot    the same graph for Graphviz (dot -Tsvg)
 #   tools/include_graph.sh --check  only the broken rules; exit 1 if there is one
+#   tools/include_graph.sh --cycles the folders that include one another in a ring, one ring a line
 #
 # Layers, lowest first: the engine (platform/), the game code (shell/ run/ vehicle/
 # hazards/ menus/ ads/ presentation/), scenes/, the front end (app/). An include may
@@ -13,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 mode="${1:-}"
-case "$mode" in ""|--dot|--check) ;; *) echo "usage: $0 [--dot|--check]" >&2; exit 2 ;; esac
+case "$mode" in ""|--dot|--check|--cycles) ;; *) echo "usage: $0 [--dot|--check|--cycles]" >&2; exit 2 ;; esac
 
 grep -rE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' . |
 awk -v mode="$mode" '
@@ -40,6 +41,7 @@ BEGIN { split("engine,game,scenes,front end", names, ","); nb = 0 }
         to = node(target)
         if (from == to) next
         edges[from " -> " to]++
+        nodes[from]; nodes[to]; reach[from, to] = 1
         lt = layer(to)
         if (lt > lf) broken[++nb] = file " includes " target ": the " names[lf + 1] " must not include the " names[lt + 1]
     } else if (inc ~ /^<(SDL|sqlite3)/ && (lf == 1 || lf == 2)) {
@@ -47,6 +49,29 @@ BEGIN { split("engine,game,scenes,front end", names, ","); nb = 0 }
     }
 }
 END {
+    if (mode == "--cycles") {
+        # Few folders, so the closure by brute force is instant; a ring is a set of folders
+        # that all reach one another, shown once, by its first member in sorted order.
+        for (k in nodes) for (i in nodes) if ((i, k) in reach) for (j in nodes) if ((k, j) in reach) reach[i, j] = 1
+        rings = 0
+        for (a in nodes) {
+            if (!((a, a) in reach)) continue
+            first = a; members = ""
+            for (b in nodes) if ((a, b) in reach && (b, a) in reach && b < first) first = b
+            if (first != a) continue
+            n = 0
+            for (b in nodes) if ((a, b) in reach && (b, a) in reach) {
+                m = ++n; ring[m] = b
+                while (m > 1 && ring[m - 1] > ring[m]) { t = ring[m]; ring[m] = ring[m - 1]; ring[m - 1] = t; m-- }
+            }
+            for (m = 1; m <= n; m++) members = members " " ring[m]
+            print "ring:" members | "sort"
+            rings++
+        }
+        close("sort")
+        print rings " ring" (rings == 1 ? "" : "s") " of folders"
+        exit 0
+    }
     if (mode == "--dot") print "digraph includes {"
     if (mode != "--check") {
         for (e in edges) {
