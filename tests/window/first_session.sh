@@ -14,57 +14,19 @@
 # the last report. Needs xvfb-run, xauth, xdotool and ImageMagick's import and identify.
 set -euo pipefail
 
-bin="$(realpath "${1:?usage: first_session.sh path/to/lanerush [out_dir]}")"
-out="$(mkdir -p "${2:-window-first-session}" && realpath "${2:-window-first-session}")"
+label="window first session"
+# shellcheck source=tests/window/lib.sh
+source "$(dirname "$0")/lib.sh"
+window_start "$0" "${1:-}" "${2:-}" window-first-session
 
-if [ -z "${LR_WINDOW_TEST_INNER:-}" ]; then
-  for tool in xvfb-run xauth xdotool import identify; do
-    command -v "$tool" >/dev/null || {
-      echo "window first session: '$tool' is missing; scripts/setup.sh lists the Debian packages (xvfb xauth xdotool imagemagick)" >&2
-      exit 1
-    }
-  done
-  LR_WINDOW_TEST_INNER=1 exec timeout --kill-after=10 280 \
-    xvfb-run -a -s "-screen 0 540x960x24 -nolisten tcp" bash "$0" "$bin" "$out"
-fi
-
-report="$out/report.txt"
-data="$out/data"
-rm -rf "$data" "$report" "$out"/*.png "$out"/*.log
-step="start"
-game=""
 ads_closed=0
 answered=0
-
-fail() {
-  echo "window first session: FAILED at step '$step': $*" >&2
-  import -window root "$out/failed.png" 2>/dev/null || true
-  if [ -f "$report" ]; then echo "--- last window report:" >&2; cat "$report" >&2; fi
-  echo "--- last lines of the game's output ($out/game.log):" >&2
-  tail -n 15 "$out/game.log" >&2 || true
-  exit 1
-}
-cleanup() { [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null; true; }
-trap cleanup EXIT
 
 launch() {
   rm -f "$report"
   env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LR_WINDOW_REPORT="$report" LR_WINDOW_AUTOPILOT=road \
     "$bin" --data-dir "$data" --seed "$1" >>"$out/game.log" 2>&1 &
   game=$!
-}
-alive() { kill -0 "$game" 2>/dev/null || fail "the game exited (status: $(wait "$game"; echo $?))"; }
-
-# Where a finger presses the first reachable button whose path matches the regex, as
-# "X Y": the report's point (its centre unless something covers that).
-place() {
-  [ -f "$report" ] || return 1
-  awk -v re="$1" '$1 == "point" && $4 ~ re { print $2, $3; found = 1; exit } END { exit !found }' "$report"
-}
-reachable() { place "$1" >/dev/null; }
-click_at() {
-  # shellcheck disable=SC2086
-  xdotool mousemove --sync $1 click 1
 }
 # The report is rewritten every few frames: after a click, the next one shows its effect.
 settle() { sleep 0.3; }
@@ -118,17 +80,6 @@ click_and_leave() {
     [ $SECONDS -lt "$deadline" ] || fail "the click did not take: '$1' is still there after 10 s"
     answer_services || sleep 0.2
   done
-}
-
-# The screen drawn, not blank: many colours, and no one colour over most of it.
-shot() {
-  local file="$out/$1.png" colours spread
-  import -window root "$file" || fail "no screenshot"
-  colours="$(identify -format '%k' "$file")"
-  spread="$(identify -format '%[fx:int(1000 * standard_deviation)]' "$file")"
-  [ "$colours" -ge 32 ] || fail "screenshot $1 looks blank: $colours colours"
-  [ "$spread" -ge 20 ] || fail "screenshot $1 is nearly one colour (spread $spread / 1000)"
-  echo "window first session: $1.png drawn ($colours colours, spread $spread / 1000)"
 }
 
 # From START to the road: the mission card's READY clicked when it can be, until $1 shows.

@@ -15,36 +15,10 @@
 set -euo pipefail
 patience="${LR_WINDOW_PATIENCE:-60}"
 
-bin="$(realpath "${1:?usage: play_level_1.sh path/to/lanerush [out_dir]}")"
-out="$(mkdir -p "${2:-window-test}" && realpath "${2:-window-test}")"
-
-if [ -z "${LR_WINDOW_TEST_INNER:-}" ]; then
-  for tool in xvfb-run xauth xdotool import identify; do
-    command -v "$tool" >/dev/null || {
-      echo "window test: '$tool' is missing; scripts/setup.sh lists the Debian packages (xvfb xauth xdotool imagemagick)" >&2
-      exit 1
-    }
-  done
-  # A display of its own (-a), the window's size, so the window fills the screen.
-  LR_WINDOW_TEST_INNER=1 exec timeout --kill-after=10 280 \
-    xvfb-run -a -s "-screen 0 540x960x24 -nolisten tcp" bash "$0" "$bin" "$out"
-fi
-
-report="$out/report.txt"
-data="$out/data"
-rm -rf "$data" "$report" "$out"/*.png
-step="start"
-game=""
-
-fail() {
-  echo "window test: FAILED at step '$step': $*" >&2
-  if [ -f "$report" ]; then echo "--- last window report:" >&2; cat "$report" >&2; fi
-  echo "--- last lines of the game's output ($out/game.log):" >&2
-  tail -n 15 "$out/game.log" >&2 || true
-  exit 1
-}
-cleanup() { [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null; true; }
-trap cleanup EXIT
+label="window test"
+# shellcheck source=tests/window/lib.sh
+source "$(dirname "$0")/lib.sh"
+window_start "$0" "${1:-}" "${2:-}" window-test
 
 # A returning player: the first-run tutorial is already done.
 printf 'prefs set FirstTime int 2\nprefs flush\nquit\n' \
@@ -54,15 +28,6 @@ env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LR_WINDOW_REPORT="$report" LR_WINDO
   "$bin" --data-dir "$data" --seed 1 >"$out/game.log" 2>&1 &
 game=$!
 
-alive() { kill -0 "$game" 2>/dev/null || fail "the game exited (status: $(wait "$game"; echo $?))"; }
-
-# The centre of the first reachable button whose path matches the regex, as "X Y".
-place() {
-  [ -f "$report" ] || return 1
-  awk -v re="$1" '$1 == "button" && $6 ~ re { printf "%d %d\n", $2 + $4 / 2, $3 + $5 / 2; found = 1; exit }
-                  END { exit !found }' "$report"
-}
-reachable() { place "$1" >/dev/null; }
 held() { [ -f "$report" ] && grep -Eq "^held .*$1" "$report"; }
 
 # The end of a wait of $1 seconds, never sooner than the patience allows.
@@ -73,8 +38,7 @@ deadline_in() { echo $((SECONDS + ($1 > patience ? $1 : patience))); }
 close_ads() {
   local xy deadline
   if xy="$(place '^ServiceOverlay/FullScreenAd/Close$')"; then
-    # shellcheck disable=SC2086
-    xdotool mousemove --sync $xy click 1
+    click_at "$xy"
     deadline=$(deadline_in 0)
     while reachable '^ServiceOverlay/FullScreenAd/Close$'; do
       alive
@@ -106,8 +70,7 @@ wait_past() {
     [ $SECONDS -lt "$deadline" ] || fail "no button matching '$1' within $((SECONDS - start)) s"
     close_ads
     if reachable "$2"; then
-      # shellcheck disable=SC2046
-      xdotool mousemove --sync $(place "$2") click 1
+      click_at "$(place "$2")"
     fi
     sleep 0.3
   done
@@ -119,8 +82,7 @@ tap() {
   wait_for "$1" "${2:-20}"
   local xy
   xy="$(place "$1")" || fail "the button went away"
-  # shellcheck disable=SC2086
-  xdotool mousemove --sync $xy click 1
+  click_at "$xy"
   local start=$SECONDS deadline
   deadline=$(deadline_in 10)
   while reachable "$1"; do
@@ -152,20 +114,8 @@ choose() {
   wait_for "$1" "${2:-20}"
   local xy
   xy="$(place "$1")" || fail "the button went away"
-  # shellcheck disable=SC2086
-  xdotool mousemove --sync $xy click 1
+  click_at "$xy"
   wait_frames 10
-}
-
-# The screen drawn, not blank: many colours, and no one colour over most of it.
-shot() {
-  local file="$out/$1.png" colours spread
-  import -window root "$file" || fail "no screenshot"
-  colours="$(identify -format '%k' "$file")"
-  spread="$(identify -format '%[fx:int(1000 * standard_deviation)]' "$file")"
-  [ "$colours" -ge 32 ] || fail "screenshot $1 looks blank: $colours colours"
-  [ "$spread" -ge 20 ] || fail "screenshot $1 is nearly one colour (spread $spread / 1000)"
-  echo "window test: $1.png drawn ($colours colours, spread $spread / 1000)"
 }
 
 started=$SECONDS
