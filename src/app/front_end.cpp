@@ -14,7 +14,7 @@
 #include "platform/services/remote_config.h"
 #include "platform/services/review.h"
 #include "scenes/scenes.h"
-#include "shell/sound_manager.h"
+#include "scenes/game_sounds.h"
 
 #include <charconv>
 #include <csignal>

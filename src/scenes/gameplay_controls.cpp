@@ -1,7 +1,7 @@
 #include "scenes/gameplay_controls.h"
 
+#include "scenes/game_sounds.h"
 #include "scenes/scene_widgets.h"
-#include "shell/sound_manager.h"
 #include "vehicle/controller_manager.h"
 #include "vehicle/dashboard_display.h"
 #include "vehicle/show_gameplay_buttons.h"

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "presentation/left_right_scale.h"
+#include "scenes/game_sounds.h"
 #include "scenes/menu_daily_rewards.h"
 #include "scenes/menu_garage.h"
 #include "scenes/menu_shop.h"

@@ -33,7 +33,8 @@ public:
     static inline const std::string MUSIC_VOLUME_STR = "MusicVolume";
 
     /// Effect clips by index: 0 share, 1 go, 2 car thrown, 3 coin, 4 fuel, 5 nitro,
-    /// 6 magnet, 7 oil, 8 hit from behind.
+    /// 6 magnet, 7 oil, 8 hit from behind. The scene that builds the manager hands them
+    /// over (scenes/game_sounds.h).
     std::vector<ClipRef> audioClips;
     /// Plays every effect as a one-shot.
     Weak<AudioSource> sceneAudioSource;
@@ -84,22 +85,5 @@ private:
     static void showPercent(UiText& text, const UiSlider& slider, ShownPercent& shown);
     ShownPercent soundShown_, musicShown_;
 };
-
-/// The game's own effect clips (nine, by index) and its music loop, made once per
-/// process and shared.
-const std::vector<ClipRef>& gameEffectClips();
-ClipRef gameMusicLoop();
-/// Starts making the music loop on a worker thread, so the first gameMusicLoop() call
-/// (the main menu) finds it made; safe to call more than once, does nothing in the browser.
-void prepareGameMusic();
-/// For a process that never plays a sound (headless): music players get a silent clip
-/// of the loop's name and length instead of the loop itself, which takes tens of
-/// milliseconds of work to make. Applies to sound managers made from then on.
-void useSilentGameMusic(bool on);
-
-/// Builds a sound manager object under parent: the effects source ("SceneAudio", listed
-/// in allaudioSources), the looping music player ("Music") and the game's clips. The
-/// scene adds the toggle buttons, sliders and texts it has before the scene starts.
-SoundManager& makeSoundManager(Object* parent);
 
 }  // namespace lr

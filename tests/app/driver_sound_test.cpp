@@ -6,6 +6,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
+#include "scenes/game_sounds.h"
 #include "shell/sound_manager.h"
 #include "support/world.h"
 

@@ -1,6 +1,7 @@
 // The sound settings as the player meets them in the menu's settings panel, and the
 // effects played through the scene's sound manager.
 #include "shell/flow_world.h"
+#include "scenes/game_sounds.h"
 #include "shell/sound_manager.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // With LR_SOUND_WAV_DIR set, each clip is also written there as a WAV to listen to.
 #include "platform/audio/audio.h"
 #include "platform/prefs/prefs.h"
-#include "shell/sound_manager.h"
+#include "scenes/game_sounds.h"
 #include "support/world.h"
 
 #include <algorithm>
