@@ -53,8 +53,8 @@ void makeRim(Object& button) {
     dressing("RimRight", button, Place{{1, 0}, {1, 1}, {-w / 2, 0}, {w, -40}}, kRimColour);
 }
 
-UiImage& makeLaneButton(const char* name, Object& parent, bool right, const std::string& sprite,
-                        ControllerManager& controls) {
+UiButton& makeLaneButton(const char* name, Object& parent, bool right, const std::string& sprite,
+                         ControllerManager& controls) {
     const float x = (kLaneButtonMargin + kLaneButtonSize / 2) * (right ? -1.f : 1.f);
     UiImage& image = makeImage(name, parent, Place::at({right ? 1.f : 0.f, 0.5f}, {x, 0},
                                                        {kLaneButtonSize, kLaneButtonSize}),
@@ -73,7 +73,7 @@ UiImage& makeLaneButton(const char* name, Object& parent, bool right, const std:
         button.onPress.addListener([c] { c->DecreaseX(true); }, c);
         button.onRelease.addListener([c] { c->DecreaseX(false); }, c);
     }
-    return image;
+    return button;
 }
 
 // One figure of the dashboard: a small caption over the value the display writes.
@@ -85,10 +85,10 @@ UiText& makeFigure(const char* name, const char* caption, Object& strip, float x
 
 }  // namespace
 
-void buildGameplayControls(Object& canvas) {
-    // Inside the controls' own parent, so the scene can find it there and move it
-    // under its sound holder.
-    makeSoundManager(&canvas);
+GameplayControls buildGameplayControls(Object& canvas) {
+    GameplayControls made;
+    // Inside the controls' own parent; the scene may move it under its sound holder.
+    made.sound = &makeSoundManager(&canvas);
 
     Object& controlsObject = Object::create("ControllerManager", &canvas);
     auto& controls = controlsObject.addComponent<ControllerManager>();
@@ -108,11 +108,14 @@ void buildGameplayControls(Object& canvas) {
     UiImage& panel = makeImage("GameplayButtons", canvas, Place{{0, 0}, {1, 0}, {0, 440}, {0, 480}}, {1, 1, 1, 0});
     panel.raycastTarget = false;
     panel.transform().setLocalScale(Vec3(0));
-    controls.RightOwn = &makeLaneButton("RightButton", panel.gameObject(), true, controls.BTN_Next, controls);
-    controls.LeftOwn = &makeLaneButton("LeftButton", panel.gameObject(), false, controls.BTN_Previous, controls);
+    made.rightButton = &makeLaneButton("RightButton", panel.gameObject(), true, controls.BTN_Next, controls);
+    made.leftButton = &makeLaneButton("LeftButton", panel.gameObject(), false, controls.BTN_Previous, controls);
+    controls.RightOwn = made.rightButton->tintedImage();
+    controls.LeftOwn = made.leftButton->tintedImage();
 
     Object& strip = makePanel("Dashboard", canvas, Place{{0, 1}, {1, 1}, {0, -320}, {0, 180}});
     auto& dash = strip.addComponent<DashboardDisplay>();
+    made.dashboard = &dash;
     makeImage("Backdrop", strip, Place::fill(), {0, 0, 0, 0.35f}).raycastTarget = false;
     dash.GameplayButtons = &panel;
     dash.score = &makeFigure("Score", "SCORE", strip, 0.14f, true);
@@ -135,6 +138,7 @@ void buildGameplayControls(Object& canvas) {
 
     Object& bridge = Object::create("ShowGameplayButtons", &canvas);
     bridge.addComponent<ShowGameplayButtons>().dashboardDisplay = &dash;
+    return made;
 }
 
 }  // namespace lr

@@ -2,24 +2,23 @@
 
 #include "platform/render/render.h"
 #include "presentation/day_and_night_cycle.h"
-#include "scenes/scene_widgets.h"
 
 namespace lr {
 
-void buildGameplayDayNight(Object& sceneRoot) {
+void buildGameplayDayNight(const GameplayParts& parts) {
+    constexpr const char* kPart = "buildGameplayDayNight";
+    Object& sceneRoot = need(parts.root, kPart, "scene root");
+    Light& sun = need(parts.sun, kPart, "Sun");
+    Camera& cam = need(parts.camera, kPart, "MainCamera");
     Object& o = Object::create("DayAndNightCycle", &sceneRoot);
     auto& cycle = o.addComponent<DayAndNightCycle>();
-    Light* sun = sceneRoot.getComponentInChildren<Light>(true);
-    if (sun) {
-        if (!sun->getComponent<DirectionalLightRT>()) sun->gameObject().addComponent<DirectionalLightRT>();
-        cycle.DirectionalLight = Weak<Light>(sun);
-    }
-    Camera* cam = sceneRoot.getComponentInChildren<Camera>(true);
-    cycle.Maincolor = Weak<Camera>(cam);
+    if (!sun.getComponent<DirectionalLightRT>()) sun.gameObject().addComponent<DirectionalLightRT>();
+    cycle.DirectionalLight = &sun;
+    cycle.Maincolor = &cam;
 
     // Day matches the scene's starting look, so the first change is the first dusk.
-    cycle.DayDirectionalLightcolor = sun ? sun->color : Rgba{1, 1, 1, 1};
-    cycle.DayFogColor = cam ? cam->backgroundColor : scene::colours::kGrass;
+    cycle.DayDirectionalLightcolor = sun.color;
+    cycle.DayFogColor = cam.backgroundColor;
     cycle.DayAmbientColor = {0.5f, 0.5f, 0.5f, 1};
     cycle.NightDirectionalLightcolor = {0.36f, 0.42f, 0.70f, 1};
     cycle.NightFogColor = {0.05f, 0.09f, 0.14f, 1};

@@ -1,11 +1,11 @@
 #pragma once
 // The gameplay scene's day and night cycle.
+#include "scenes/gameplay_parts.h"
+
 namespace lr {
 
-class Object;
-
-/// Adds DayAndNightCycle under sceneRoot, driving the first light and camera found
-/// under it; the run starts in daylight and turns to night after 45 s.
-void buildGameplayDayNight(Object& sceneRoot);
+/// Adds DayAndNightCycle under parts.root, driving the scene's sun and camera (throws
+/// without them); the run starts in daylight and turns to night after 45 s.
+void buildGameplayDayNight(const GameplayParts& parts);
 
 }  // namespace lr

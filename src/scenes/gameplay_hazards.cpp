@@ -12,6 +12,7 @@
 #include "platform/prefs/prefs.h"
 #include "vehicle/player_car.h"
 #include "scenes/detail/scene_parts.h"
+#include "scenes/gameplay_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,15 +82,12 @@ void tuneSchedule(ItemsSpawnManager& s, float hardness) {
 // The pool hands every car it makes, base and extra, to its hook: the parachute is
 // fitted there, after whatever the scene already hooks (the rear trigger). Cars made
 // before this part runs get theirs at once.
-void fitTrafficParachutes(Object& sceneRoot) {
-    Object* traffic = sceneRoot.find("TrafficPool");
-    TrafficPool* pool = traffic ? traffic->getComponent<TrafficPool>() : nullptr;
-    if (!pool) return;
-    pool->onCarCreated = [before = std::move(pool->onCarCreated)](TrafficCar& car) {
+void fitTrafficParachutes(TrafficPool& pool) {
+    pool.onCarCreated = [before = std::move(pool.onCarCreated)](TrafficCar& car) {
         if (before) before(car);
         Parachute::fitTo(car.parachute());
     };
-    for (Object* child : traffic->children())
+    for (Object* child : pool.gameObject().children())
         if (const TrafficCar* car = child->getComponent<TrafficCar>()) Parachute::fitTo(car->parachute());
 }
 
@@ -183,18 +181,17 @@ Object& makeTankBullet(Object* parent) {
     return shot;
 }
 
-void buildGameplayHazards(Object& sceneRoot) {
+void buildGameplayHazards(const GameplayParts& parts) {
+    constexpr const char* kPart = "buildGameplayHazards";
+    Object& sceneRoot = need(parts.root, kPart, "scene root");
+    Object& spawner = need(parts.spawner, kPart, "SpawnerManager");
+    TrafficPool& pool = need(parts.traffic, kPart, "TrafficPool");
     ConstructionScope scope;
-    Object* spawner = sceneRoot.find("SpawnerManager");
-    if (!spawner) {
-        spawner = &Object::create("SpawnerManager", &sceneRoot, false);
-        if (LevelManager* run = sceneRoot.getComponent<LevelManager>()) run->SpawnerManager = spawner;
-    }
-    auto& schedule = spawner->addComponent<ItemsSpawnManager>();
+    auto& schedule = spawner.addComponent<ItemsSpawnManager>();
     tuneSchedule(schedule, campaignHardness());
     // Nothing in the game sets the master switch: the spawner's own clip does, a few
     // seconds after each time the run shows the spawner.
-    auto& clip = spawner->addComponent<Animator>();
+    auto& clip = spawner.addComponent<Animator>();
     clip.addState(kWarmUpState, kWarmUp + 1);
     clip.addEvent(kWarmUpState, kWarmUp / (kWarmUp + 1), kStartHandler);
     ItemsSpawnManager* target = &schedule;
@@ -209,19 +206,16 @@ void buildGameplayHazards(Object& sceneRoot) {
     tanks.TankTime = 10;
     tanks.FireRate = 2;
 
-    fitTrafficParachutes(sceneRoot);
+    fitTrafficParachutes(pool);
 
-    if (Object* traffic = sceneRoot.find("TrafficPool")) {
-        const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;
-        const float hardness = campaignHardness();
-        // The pool lays its cars out at its first step: the count is fixed from then on.
-        if (TrafficPool* pool = traffic->getComponent<TrafficPool>())
-            pool->baseCount = kBaseTraffic + static_cast<int>(std::lround(kExtraHardTraffic * hardness));
-        auto& pressure = traffic->addComponent<TrafficPressure>();
-        pressure.hardness = hardness;
-        pressure.endless = endless;
-        pressure.traffic = traffic;
-    }
+    const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;
+    const float hardness = campaignHardness();
+    // The pool lays its cars out at its first step: the count is fixed from then on.
+    pool.baseCount = kBaseTraffic + static_cast<int>(std::lround(kExtraHardTraffic * hardness));
+    auto& pressure = pool.gameObject().addComponent<TrafficPressure>();
+    pressure.hardness = hardness;
+    pressure.endless = endless;
+    pressure.traffic = &pool.gameObject();
 }
 
 }  // namespace lr

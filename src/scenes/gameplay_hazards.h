@@ -1,16 +1,16 @@
 #pragma once
-// The gameplay scene's hazard part: the spawn schedule on "SpawnerManager" (made if the
-// scene has none) with its switches, cycle times and first send times, and the tank's
-// manager with the pickup and bullet templates, and the parachute every traffic car
-// hangs from after a throw.
+// The gameplay scene's hazard part: the spawn schedule on "SpawnerManager" with its
+// switches, cycle times and first send times, and the tank's manager with the pickup and
+// bullet templates, and the parachute every traffic car hangs from after a throw.
 #include "platform/core/object.h"
+#include "scenes/gameplay_parts.h"
 
 namespace lr {
 
-/// Adds the schedule and the tank to the gameplay scene under sceneRoot, and gives the
-/// parachute of every traffic car of its "TrafficPool", extra traffic included, its
-/// Parachute behaviour with the ride animation.
-void buildGameplayHazards(Object& sceneRoot);
+/// Adds the schedule to the scene's spawner and the tank under parts.root, and gives the
+/// parachute of every car of the scene's traffic pool, extra traffic included, its
+/// Parachute behaviour with the ride animation; throws when one of them is missing.
+void buildGameplayHazards(const GameplayParts& parts);
 
 /// How hard this run's scene values are, 0..1: 0 on level 1 and at the start of an
 /// endless run, rising evenly to 1 on level 40 (read from the store's current level and mode).

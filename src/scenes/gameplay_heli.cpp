@@ -99,10 +99,10 @@ Object& makeHelicopter(Object& sceneRoot) {
 
 }  // namespace
 
-void buildGameplayHeli(Object& sceneRoot) {
+void buildGameplayHeli(const GameplayParts& parts) {
+    Object& sceneRoot = need(parts.root, "buildGameplayHeli", "scene root");
+    Object& screen = need(parts.panel, "buildGameplayHeli", "GameplayPanel");
     ConstructionScope scope;
-    Object* screen = sceneRoot.find("GameplayPanel");
-    if (!screen) screen = &makeScreen("HeliScreen", 1, &sceneRoot);
 
     Object& managerObject = Object::create("HeliManager", &sceneRoot);
     auto& heli = managerObject.addComponent<HeliManager>();
@@ -116,7 +116,7 @@ void buildGameplayHeli(Object& sceneRoot) {
     heli.CurrentLetter = &holder;
 
     // The tray's resting place is its anchored (0, 0) in this area under the top edge.
-    Object& area = makePanel("CollectionLettersArea", *screen, Place::at({0.5f, 1}, {0, -120}, kTraySize));
+    Object& area = makePanel("CollectionLettersArea", screen, Place::at({0.5f, 1}, {0, -120}, kTraySize));
     Object& tray = makePanel("CollectionLettersPanels", area, Place::centre({0, kTrayHiddenY}, kTraySize), false);
     makeImage("Backdrop", tray, Place::fill(), kTray).raycastTarget = false;
     heli.CollectionLettersPanels = tray.getComponent<UiRect>();
@@ -130,7 +130,7 @@ void buildGameplayHeli(Object& sceneRoot) {
         return makePanelLetter("Letter", *parent, colours::kAmber, false);
     };
 
-    Object& banner = makePanel("WordComplete", *screen, Place::centre({kBannerHiddenX, 300}, {600, 110}));
+    Object& banner = makePanel("WordComplete", screen, Place::centre({kBannerHiddenX, 300}, {600, 110}));
     makeImage("Backdrop", banner, Place::fill(), kBannerBack).raycastTarget = false;
     UiText& text = makeText("WordCompleteText", banner, Place::fill(), "", 46, colours::kWhite);
     text.bestFit = true;

@@ -3,11 +3,12 @@
 // pickups, the helicopter with `HeliMovement` and its letter holder, the word panels,
 // the collection panel and the word-complete banner.
 #include "platform/core/object.h"
+#include "scenes/gameplay_parts.h"
 
 namespace lr {
 
-/// Adds the helicopter and its panels under sceneRoot (the panels on "GameplayPanel"
-/// when the scene has one, else on a screen of their own).
-void buildGameplayHeli(Object& sceneRoot);
+/// Adds the helicopter under parts.root and its panels on the in-run panel; throws when
+/// either is missing.
+void buildGameplayHeli(const GameplayParts& parts);
 
 }  // namespace lr

@@ -1,6 +1,5 @@
 #include "scenes/gameplay_objectives.h"
 
-#include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
 #include "run/detail/level_table.h"
@@ -8,6 +7,9 @@
 #include "run/level_progress_manager.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/dashboard_display.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace lr {
 
@@ -20,6 +22,7 @@ constexpr Rgba kBannerInk{0.08f, 0.09f, 0.12f, 0.85f};
 constexpr Rgba kBarBack{0, 0, 0, 0.55f};
 // The count-down panel's clip; its end starts play.
 constexpr const char* kCountDownState = "CountDown";
+constexpr const char* kPart = "buildGameplayObjectives";
 
 // The banner sits clear of the pickups row and the low-fuel warning; the objective
 // starts this far below its place on it (near the screen's middle) and this much larger.
@@ -30,40 +33,43 @@ constexpr float kObjectiveStartScale = 1.3f;
 // the banner's middle) moved by kObjectiveStartOffset.
 const Place kBackdropPlace{{0, 1}, {1, 1}, {0, -774 + kObjectiveStartOffset.y}, {-40, 240}};
 
+Animator& countDownClip(const LevelManager& level) {
+    Object& countDown = need(level.CountDownPanel.get(), kPart, "CountDownPanel");
+    Animator* anim = countDown.getComponent<Animator>();
+    if (!anim || !anim->hasState(kCountDownState))
+        throw std::logic_error(std::string(kPart) + ": the count-down panel has no count-down animation");
+    return *anim;
+}
+
 // Play starts where the count-down ends: level 1's start settings (its object shrinks,
 // then a ramp is sent) begin there, after the run's own start. An endless run plays no
 // level, whatever level is saved.
-void bindLevelStartSettings(Object& sceneRoot, LevelProgressManager& progress) {
-    const LevelManager* level = sceneRoot.getComponent<LevelManager>();
-    Object* countDown = level ? level->CountDownPanel.get() : nullptr;
-    Animator* anim = countDown ? countDown->getComponent<Animator>() : nullptr;
-    if (!anim || !anim->hasState(kCountDownState)) {
-        Log::info("buildGameplayObjectives: no count-down animation; LevelStartSettings is unbound");
-        return;
-    }
-    anim->addEvent(kCountDownState, 1.0f, "LevelStartSettings");
+void bindLevelStartSettings(Animator& countDown, LevelProgressManager& progress) {
+    countDown.addEvent(kCountDownState, 1.0f, "LevelStartSettings");
     LevelProgressManager* p = &progress;
-    anim->setHandler("LevelStartSettings", [p] {
+    countDown.setHandler("LevelStartSettings", [p] {
         if (Prefs::getInt(LevelManager::_CURRENTMODE, 1) != 1) p->LevelStartSettings();
     }, &progress);
 }
 
 }  // namespace
 
-void buildGameplayObjectives(Object& sceneRoot) {
+void buildGameplayObjectives(const GameplayParts& parts) {
+    Object& sceneRoot = need(parts.root, kPart, "scene root");
+    Object& screen = need(parts.panel, kPart, "GameplayPanel");
+    DashboardDisplay& dashboard = need(parts.controls.dashboard, kPart, "DashboardDisplay");
+    Animator& countDown = countDownClip(need(parts.level, kPart, "LevelManager"));
     ConstructionScope scope;
-    Object* screen = sceneRoot.find("GameplayPanel");
-    if (!screen) screen = &makeScreen("ObjectivesScreen", 1, &sceneRoot);
 
     Object& holder = Object::create("LevelProgressManager", &sceneRoot);
     auto& progress = holder.addComponent<LevelProgressManager>();
     progress.LevelObjectivesStrings = level_table::objectiveTexts();
-    progress.dashboardDisplay = sceneRoot.getComponentInChildren<DashboardDisplay>(true);
-    bindLevelStartSettings(sceneRoot, progress);
+    progress.dashboardDisplay = &dashboard;
+    bindLevelStartSettings(countDown, progress);
 
     // The whole screen, so the backdrop can sit where the objective starts; hidden with
     // the banner wherever a run has no objective.
-    Object& panel = makePanel("CurrentLevelPanel", *screen, Place::fill());
+    Object& panel = makePanel("CurrentLevelPanel", screen, Place::fill());
     progress.CurrentLevelPanel = &panel;
     UiImage& bg = makeImage("CurrentObjectiveBG", panel, kBackdropPlace, kDim);
     bg.raycastTarget = false;

@@ -3,12 +3,13 @@
 // texts, and its banner on the in-run panel (a dimmed backdrop the objective first sits
 // on, the objective text, the progress bar).
 #include "platform/core/object.h"
+#include "scenes/gameplay_parts.h"
 
 namespace lr {
 
-/// Builds everything under sceneRoot. Call it after the "GameplayPanel" screen and the
-/// controls' dashboard exist under sceneRoot (found there; a missing panel puts the
-/// banner on a screen of its own, a missing dashboard leaves the distance at 0).
-void buildGameplayObjectives(Object& sceneRoot);
+/// Builds everything under parts.root: the banner on the in-run panel, the progress read
+/// from the controls' dashboard, the level start bound to the level controller's
+/// count-down. Call it after the screens; throws when one of those is missing.
+void buildGameplayObjectives(const GameplayParts& parts);
 
 }  // namespace lr

@@ -136,12 +136,6 @@ PickablePoolingManager& makePool(Object& parent, const char* name, PickablePooli
     return pool;
 }
 
-template <class C>
-C* componentOf(Object& root, const char* name) {
-    Object* o = root.find(name);
-    return o ? o->getComponent<C>() : nullptr;
-}
-
 struct Hud {
     UiImage* fuelGauge = nullptr;
     UiText* fuelText = nullptr;
@@ -246,9 +240,16 @@ Object& makeMagnetCopy(Object* parent) {
 
 }  // namespace pickup_templates
 
-void buildGameplayPickups(Object& sceneRoot) {
+void buildGameplayPickups(const GameplayParts& parts) {
+    constexpr const char* kPart = "buildGameplayPickups";
+    PlayerCar& car = need(parts.playerCar, kPart, "PlayerCar");
+    Object& screen = need(parts.panel, kPart, "GameplayPanel");
+    CarCamera& carCamera = need(parts.carCamera, kPart, "CarCamera");
+    Light& sun = need(parts.sun, kPart, "Sun");
+    TrafficPool& traffic = need(parts.traffic, kPart, "TrafficPool");
+    Object& magnetVolume = need(car.MagnetSphere.get(), kPart, "MagnetSphere on the car");
     ConstructionScope scope;
-    Object& root = Object::create("Pickups", &sceneRoot);
+    Object& root = Object::create("Pickups", &need(parts.root, kPart, "scene root"));
 
     // Pools first: they fill on their first frame, before the managers send.
     auto& instances = Object::create("PickablePoolingManagerInstances", &root)
@@ -272,11 +273,7 @@ void buildGameplayPickups(Object& sceneRoot) {
     collector.addComponent<PoolCollector>();
     collector.addComponent<CollectorFollow>();
 
-    if (Object* car = sceneRoot.find("PlayerCar"))
-        if (Object* volume = car->find("MagnetSphere")) attachMagnetSphere(*volume);
-
-    Object* screen = sceneRoot.find("GameplayPanel");
-    if (!screen) screen = &makeScreen("PickupsScreen", 1, &root);
+    attachMagnetSphere(magnetVolume);
 
     auto& coinsManager = Object::create("CoinsManager", &root).addComponent<CoinsManager>();
     coinsManager.CoinsPickablePoolingManager = &coins;
@@ -297,14 +294,12 @@ void buildGameplayPickups(Object& sceneRoot) {
     nitroManager.duration = 5;
     nitroManager.DirectionalLightWhiteColor = Rgba{1, 1, 1, 1};
     nitroManager.DirectionalLightBlueColor = Rgba{0.55f, 0.72f, 1, 1};
-    if (Object* cam = sceneRoot.find("MainCamera")) {
-        nitroManager.cameraScript = cam->getComponent<CarCamera>();
-        nitroManager.CameraNitroParticle = &makeSpeedLines(*cam);
-    }
-    nitroManager.DirectionalLight = componentOf<Light>(sceneRoot, "Sun");
-    nitroManager.trafficPooling = componentOf<TrafficPool>(sceneRoot, "TrafficPool");
+    nitroManager.cameraScript = &carCamera;
+    nitroManager.CameraNitroParticle = &makeSpeedLines(carCamera.gameObject());
+    nitroManager.DirectionalLight = &sun;
+    nitroManager.trafficPooling = &traffic;
 
-    const Hud hud = makeHud(*screen, fuelManager);
+    const Hud hud = makeHud(screen, fuelManager);
     coinsManager.coinsCollectedText = hud.coins;
     fuelManager.FuelImage = hud.fuelGauge;
     fuelManager.FuelAmountText = hud.fuelText;

@@ -4,13 +4,14 @@
 // managers, the car's magnet volume behaviour, the speed lines, and the fuel gauge,
 // low-fuel warning, coin count and nitro bar on the run's screen.
 #include "platform/core/object.h"
+#include "scenes/gameplay_parts.h"
 
 namespace lr {
 
-/// Builds everything under sceneRoot. Call it after the car, camera, sun, traffic pool
-/// and the "GameplayPanel" screen exist under sceneRoot (found there by name; a missing
-/// one leaves its link empty and the HUD goes on a screen of its own).
-void buildGameplayPickups(Object& sceneRoot);
+/// Builds everything under parts.root, wired to the car (and its magnet volume), the
+/// car camera, the sun, the traffic pool and the in-run panel of `parts`; throws when
+/// one of them is missing.
+void buildGameplayPickups(const GameplayParts& parts);
 
 namespace pickup_templates {
 /// One pooled copy holding one item, as the pools make them (also for hand-placed items).

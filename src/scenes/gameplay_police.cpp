@@ -138,7 +138,8 @@ PoliceCar& makePoliceParts(Object* parent) {
 
 Object& makePoliceCar(Object* parent) { return makePoliceParts(parent).gameObject(); }
 
-void buildGameplayPolice(Object& sceneRoot) {
+void buildGameplayPolice(const GameplayParts& parts) {
+    Object& sceneRoot = need(parts.root, "buildGameplayPolice", "scene root");
     ConstructionScope scope;
     Object& managerObject = Object::create("PoliceCarManager", &sceneRoot);
     auto& manager = managerObject.addComponent<PoliceCarManager>();

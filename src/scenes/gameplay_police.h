@@ -2,13 +2,14 @@
 // The gameplay scene's police part: the chase's manager and the police car, and the
 // rear trigger behaviour every traffic car carries.
 #include "platform/core/object.h"
+#include "scenes/gameplay_parts.h"
 
 namespace lr {
 
 class TrafficCar;
 
-/// Adds PoliceCarManager and the (inactive) police car under sceneRoot.
-void buildGameplayPolice(Object& sceneRoot);
+/// Adds PoliceCarManager and the (inactive) police car under parts.root (throws without one).
+void buildGameplayPolice(const GameplayParts& parts);
 
 /// The police car: tag "Police" with a kinematic body, its trigger on the first child
 /// (also tagged "Police"), a blue-and-white body and a light bar.

@@ -18,6 +18,7 @@
 #include "scenes/gameplay_hazards.h"
 #include "scenes/gameplay_heli.h"
 #include "scenes/gameplay_objectives.h"
+#include "scenes/gameplay_parts.h"
 #include "scenes/gameplay_pickups.h"
 #include "scenes/gameplay_player_car.h"
 #include "scenes/gameplay_police.h"
@@ -25,6 +26,8 @@
 #include "scenes/gameplay_trains.h"
 #include "scenes/gameplay_tutorial.h"
 #include "scenes/scene_widgets.h"
+#include "shell/sound_manager.h"
+#include "vehicle/player_car.h"
 #include "vehicle/show_gameplay_buttons.h"
 
 #include <cmath>
@@ -115,12 +118,6 @@ Object& makeRoad(Object& root, LevelManager& level) {
     return roads;
 }
 
-// Until the car's own template is in the build: a blue box that drives up the middle lane.
-Object& makeCar(Object& root) {
-    (void)root;
-    return makePlayerCar(&root);
-}
-
 }  // namespace
 
 void buildGameplayScene() {
@@ -133,8 +130,8 @@ void buildGameplayScene() {
 
     // World.
     Object& sun = Object::create("Sun", &root);
-    sun.addComponent<Light>();
-    Object& car = makeCar(root);
+    Light& sunLight = sun.addComponent<Light>();
+    Object& car = makePlayerCar(&root);
     makeRoad(root, level).getComponent<RoadPieces>()->car = &car;
 
     Object& camObject = Object::create("MainCamera", &root);
@@ -173,19 +170,31 @@ void buildGameplayScene() {
     explosion.addComponent<Effect>().duration = 1.5f;
     level.ExplosionFireParticles = &explosion;
 
-    buildGameplayScreens(root, level, endless);
-    if (Object* sm = level.GameplayPanel.get()->find("SoundManager")) sm->setParent(&sound);
+    const GameplayScreens screens = buildGameplayScreens(root, level, endless);
+    need(screens.controls.sound, "buildGameplayScene", "SoundManager").gameObject().setParent(&sound);
 
-    // The run's parts find the car, the camera, the sun, the traffic, the spawner and the
-    // in-run panel by name, so they come last.
-    buildGameplayPickups(root);
-    buildGameplayHazards(root);
-    buildGameplayPolice(root);
-    buildGameplayObjectives(root);
-    buildGameplayHeli(root);
-    buildGameplayTrains(root);
-    buildGameplayDayNight(root);
-    buildGameplayTutorial(root);
+    // The run's parts build on the car, the camera, the sun, the traffic, the spawner and
+    // the in-run panel, so they come last.
+    GameplayParts parts;
+    parts.root = &root;
+    parts.level = &level;
+    parts.car = &car;
+    parts.playerCar = car.getComponent<PlayerCar>();
+    parts.sun = &sunLight;
+    parts.camera = &cam;
+    parts.carCamera = &follow;
+    parts.traffic = &pool;
+    parts.spawner = &spawner;
+    parts.panel = screens.panel;
+    parts.controls = screens.controls;
+    buildGameplayPickups(parts);
+    buildGameplayHazards(parts);
+    buildGameplayPolice(parts);
+    buildGameplayObjectives(parts);
+    buildGameplayHeli(parts);
+    buildGameplayTrains(parts);
+    buildGameplayDayNight(parts);
+    buildGameplayTutorial(parts);
 }
 
 }  // namespace lr

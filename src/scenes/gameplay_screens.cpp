@@ -139,9 +139,10 @@ void makeBonusOffer(Object& clear, LevelManager& level) {
     picker.RewardText2 = &makeText("RewardText2", offer, Place::centre({0, 40}, {800, 100}), "COINS 0", 70,
                                    colours::kWhite);
     // Claim and skip stay above the large banner, which the level end shows at the foot.
-    UiButton& claim = makePlainButton("ClaimButton", offer, Place::centre({0, -100}, {700, 160}), "GET REWARD    0",
-                                      colours::kGreen, &LevelManager::Get2xPanelReward, level);
-    if (Object* label = claim.gameObject().find("Label")) picker.RewardText = label->getComponent<UiText>();
+    picker.RewardText = &makeLabelledButton("ClaimButton", offer, Place::centre({0, -100}, {700, 160}),
+                                            "GET REWARD    0", colours::kGreen,
+                                            [lm = &level] { lm->Get2xPanelReward(); }, &level)
+                             .label;
     LevelManager* lm = &level;
     const Weak<Object> self = &offer;
     makeButton("SkipButton", offer, Place::centre({0, -250}, {500, 120}), "NO THANKS", colours::kRed,
@@ -288,7 +289,7 @@ void makeEndShells(Object& parent, LevelManager& level) {
     makeRemoveAdPanels(parent, level);
 }
 
-void makeGameplayPanel(Object& root, LevelManager& level, bool endless) {
+GameplayScreens makeGameplayPanel(Object& root, LevelManager& level, bool endless) {
     Object& panel = makeScreen("GameplayPanel", 1, &root);
     level.GameplayPanel = &panel;
 
@@ -320,17 +321,18 @@ void makeGameplayPanel(Object& root, LevelManager& level, bool endless) {
     ramp.gameObject().setActive(false);
     level.RampsWarningSign = &ramp.gameObject();
 
-    buildGameplayControls(panel);
-    level.RightButton = panel.find("RightButton");
-    level.LeftButton = panel.find("LeftButton");
+    const GameplayControls controls = buildGameplayControls(panel);
+    level.RightButton = &controls.rightButton->gameObject();
+    level.LeftButton = &controls.leftButton->gameObject();
+    return {&panel, controls};
 }
 
 }  // namespace
 
-void buildGameplayScreens(Object& root, LevelManager& level, bool endless) {
+GameplayScreens buildGameplayScreens(Object& root, LevelManager& level, bool endless) {
     // Screens, bottom to top.
     level.racingGameCanvas = &RacingKit::createScreenRoot(&root, "racingGameCanvas").gameObject();
-    makeGameplayPanel(root, level, endless);
+    const GameplayScreens made = makeGameplayPanel(root, level, endless);
 
     Object& canvas = makeScreen("Canvas", 2, &root);
     level.Canvas = &canvas;
@@ -356,6 +358,7 @@ void buildGameplayScreens(Object& root, LevelManager& level, bool endless) {
     devText.align = TextAlign::Left;
     level.DebugModeText = &devText;
     level.DebugModePanel = &dev;
+    return made;
 }
 
 }  // namespace lr

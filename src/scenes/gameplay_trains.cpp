@@ -266,14 +266,14 @@ void TrapPlacer::fixedUpdate() {
     oilNext = !oilNext;
 }
 
-void buildGameplayTrains(Object& sceneRoot) {
+void buildGameplayTrains(const GameplayParts& parts) {
+    Object& sceneRoot = need(parts.root, "buildGameplayTrains", "scene root");
+    Object& screen = need(parts.panel, "buildGameplayTrains", "GameplayPanel");
     ConstructionScope scope;
-    Object* screen = sceneRoot.find("GameplayPanel");
-    if (!screen) screen = &makeScreen("TrainsScreen", 1, &sceneRoot);
     buildTrain(sceneRoot);
-    buildRamps(sceneRoot, *screen);
-    buildOilTrap(sceneRoot, *screen);
-    buildBearTrap(sceneRoot, *screen);
+    buildRamps(sceneRoot, screen);
+    buildOilTrap(sceneRoot, screen);
+    buildBearTrap(sceneRoot, screen);
     Object::create("TrapPlacer", &sceneRoot).addComponent<TrapPlacer>();
 }
 

@@ -3,11 +3,13 @@
 // their warning sign, the bear trap with its escape screen, the oil patch with its
 // splash, and the placer that puts traps on the road as the car drives.
 #include "platform/core/object.h"
+#include "scenes/gameplay_parts.h"
 
 namespace lr {
 
-/// Adds trains, traps and ramps to the gameplay scene under sceneRoot.
-void buildGameplayTrains(Object& sceneRoot);
+/// Adds trains, traps and ramps under parts.root, their warnings and the trap's escape
+/// screen on the in-run panel; throws when either is missing.
+void buildGameplayTrains(const GameplayParts& parts);
 
 /// A ramp: `Ramp` with a trigger.
 Object& makeRamp(Object* parent);

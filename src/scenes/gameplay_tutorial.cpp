@@ -1,7 +1,6 @@
 #include "scenes/gameplay_tutorial.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "run/ftue_manager.h"
 #include "scenes/gameplay_pickups.h"
 #include "scenes/scene_widgets.h"
@@ -75,21 +74,21 @@ Object& makeHand(const char* name, Object& screen, bool right, const char* promp
     return hand;
 }
 
-void bindPress(Object* button, const char* name, void (FTUEManager::*op)(), FTUEManager& ftue) {
-    UiButton* b = button ? button->getComponent<UiButton>() : nullptr;
-    if (!b) {
-        Log::info("buildGameplayTutorial: no lane button {}; its tutorial press is unbound", name);
-        return;
-    }
+void bindPress(UiButton& button, void (FTUEManager::*op)(), FTUEManager& ftue) {
     // Bound after the lane change's own listener, so the car moves first.
-    b->onPress.addListener([op] {
+    button.onPress.addListener([op] {
         if (FTUEManager* f = FTUEManager::instance) (f->*op)();
     }, &ftue);
 }
 
 }  // namespace
 
-void buildGameplayTutorial(Object& sceneRoot) {
+void buildGameplayTutorial(const GameplayParts& parts) {
+    constexpr const char* kPart = "buildGameplayTutorial";
+    Object& sceneRoot = need(parts.root, kPart, "scene root");
+    Object& panel = need(parts.panel, kPart, "GameplayPanel");
+    UiButton& right = need(parts.controls.rightButton, kPart, "RightButton");
+    UiButton& left = need(parts.controls.leftButton, kPart, "LeftButton");
     ConstructionScope scope;
     Object& o = Object::create("FTUEManager", &sceneRoot);
     auto& ftue = o.addComponent<FTUEManager>();
@@ -100,16 +99,11 @@ void buildGameplayTutorial(Object& sceneRoot) {
     ftue.CoinDistanceToPlayer = kCoinAhead;
     ftue.NitroDistanceToPlayer = kNitroAhead;
 
-    Object* panel = sceneRoot.find("GameplayPanel");
-    if (!panel) {
-        Log::info("buildGameplayTutorial: no GameplayPanel; the tutorial has no hands");
-        return;
-    }
-    Object& screen = makePanel("TutorialHands", *panel, Place::fill());
+    Object& screen = makePanel("TutorialHands", panel, Place::fill());
     ftue.FTUEHAND1 = &makeHand("FTUEHAND1", screen, true, "Tap RIGHT to change lane");
     ftue.FTUEHAND2 = &makeHand("FTUEHAND2", screen, false, "Now tap LEFT");
-    bindPress(panel->find("RightButton"), "RightButton", &FTUEManager::MoveRightFirstTime, ftue);
-    bindPress(panel->find("LeftButton"), "LeftButton", &FTUEManager::MoveLeftFirstTime, ftue);
+    bindPress(right, &FTUEManager::MoveRightFirstTime, ftue);
+    bindPress(left, &FTUEManager::MoveLeftFirstTime, ftue);
 }
 
 }  // namespace lr

@@ -3,12 +3,12 @@
 // places, the two pointing hands with their prompts over the lane buttons, and the lane
 // buttons' presses handed to the tutorial beside the lane change.
 #include "platform/core/object.h"
+#include "scenes/gameplay_parts.h"
 
 namespace lr {
 
-/// Builds under sceneRoot. Call it after the in-run panel ("GameplayPanel", holding the
-/// lane buttons "RightButton" and "LeftButton") exists under sceneRoot; a missing button
-/// is logged and left unbound.
-void buildGameplayTutorial(Object& sceneRoot);
+/// Builds under parts.root, the hands on the in-run panel, the presses on the controls'
+/// lane buttons; throws when one of those is missing.
+void buildGameplayTutorial(const GameplayParts& parts);
 
 }  // namespace lr

@@ -38,12 +38,6 @@ Object& makeDecor(const std::string& name, Object& parent, const Place& place, R
     return image.gameObject();
 }
 
-// The lit mode button turns amber, where white would not read: its label follows.
-void inkLabel(UiImage& button, Rgba colour) {
-    if (Object* label = button.gameObject().find("Label"))
-        if (UiText* t = label->getComponent<UiText>()) t->color = colour;
-}
-
 // A padlock of quads filling its parent: a shackle over a gold body with a keyhole.
 void makePadlock(Object& parent, float bar = 14.f) {
     const Rgba steel{0.85f, 0.87f, 0.92f, 1};
@@ -73,14 +67,15 @@ Object& makePopup(const std::string& name, Object& screen, Vec2 cardSize) {
     return panel;
 }
 
-// A button that shows a panel found by name when pressed, so the menu works before
-// (or without) the builder that makes the panel.
-void showByName(Object& screen, const std::string& name) {
-    if (Object* panel = screen.find(name))
-        panel->setActive(true);
-    else
-        Log::write(name + " is Null");
-}
+// The main panel's buttons that open panels built after it; the scene wires them once
+// those panels exist.
+struct MainPanelButtons {
+    Object& panel;
+    UiButton& shop;
+    UiButton& spin;
+    UiButton& daily;
+    UiButton& crossPromotion;
+};
 
 UiText& makeCoinBox(const std::string& name, Object& parent, const Place& place, MainManager& menu) {
     Object& box = makeDecor(name, parent, place, Rgba{0, 0, 0, 0.35f});
@@ -92,7 +87,7 @@ UiText& makeCoinBox(const std::string& name, Object& parent, const Place& place,
     return text;
 }
 
-void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
+MainPanelButtons buildMainPanel(Object& screen, Object& root, MainManager& menu) {
     Object& panel = makePanel("MainPanel", screen, Place::fill());
     // Below the small banner, which covers the top of the screen.
     makeCoinBox("CoinBox", panel, Place::at({1, 1}, {-230, -250}, {380, 110}), menu);
@@ -105,40 +100,22 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
                },
                &menu);
 
-    // The three side attractions: each panel comes from its own builder.
-    Object* canvas = &screen;
-    makeButton("ShopButton", panel, Place::centre({-330, -20}, {300, 140}), "SHOP", colours::kAmber,
-               [&menu, canvas] {
-                   report(&VersionCode::Store);
-                   menu.ShopManagerpanel();
-                   showByName(*canvas, "ShopPanel");
-               },
-               &menu);
-    makeButton("SpinButton", panel, Place::centre({0, -20}, {300, 140}), "SPIN", colours::kAmber,
-               [&menu, canvas] {
-                   if (AdsManager::Instance && AdsManager::Instance->dailyspinpanel)
-                       menu.SpinPanel();
-                   else
-                       showByName(*canvas, "SpinPanel");
-               },
-               &menu);
-    makeButton("DailyButton", panel, Place::centre({330, -20}, {300, 140}), "DAILY", colours::kAmber,
-               [&menu, canvas] {
-                   if (Object* daily = menu.DailyRewardPanel.get())
-                       daily->setActive(true);
-                   else
-                       showByName(*canvas, "DailyRewardPanel");
-               },
-               &menu);
+    // The three side attractions: each panel comes from its own builder (wireMainPanel).
+    UiButton& shop = makeButton("ShopButton", panel, Place::centre({-330, -20}, {300, 140}), "SHOP", colours::kAmber,
+                                {}, nullptr);
+    UiButton& spin = makeButton("SpinButton", panel, Place::centre({0, -20}, {300, 140}), "SPIN", colours::kAmber,
+                                {}, nullptr);
+    UiButton& daily = makeButton("DailyButton", panel, Place::centre({330, -20}, {300, 140}), "DAILY",
+                                 colours::kAmber, {}, nullptr);
 
     // The offers.
-    UiButton& noAds = makeButton("RemoveAdsButton", panel, Place::centre({-250, -200}, {460, 130}), "NO ADS",
-                                 colours::kRed, [&menu] { menu.ShowRemoveAdPanel(); }, &menu);
+    const LabelledButton noAds = makeLabelledButton("RemoveAdsButton", panel, Place::centre({-250, -200}, {460, 130}),
+                                                    "NO ADS", colours::kRed, [&menu] { menu.ShowRemoveAdPanel(); },
+                                                    &menu);
     // The facade's own remove-ads count rides on the button (handed over with the panel).
-    if (Object* label = noAds.gameObject().find("Label"))
-        if (UiRect* r = label->getComponent<UiRect>()) r->anchoredPosition.y = 18;
+    if (UiRect* r = noAds.label.getComponent<UiRect>()) r->anchoredPosition.y = 18;
     UiText& badge =
-        makeText("RemoveAdText1", noAds.gameObject(), Place::centre({0, -38}, {440, 44}), removeAdCount(), 34,
+        makeText("RemoveAdText1", noAds.button.gameObject(), Place::centre({0, -38}, {440, 44}), removeAdCount(), 34,
                  colours::kWhite);
     if (AdsManager* ads = AdsManager::Instance) ads->removeAdText1 = &badge;
     makeButton("FreeCoinsButton", panel, Place::centre({250, -200}, {460, 130}), "FREE COINS", colours::kGreen,
@@ -171,41 +148,73 @@ void buildMainPanel(Object& screen, Object& root, MainManager& menu) {
                &menu);
     makeButton("PrivacyButton", panel, Place::centre({-250, -760}, {460, 100}), "PRIVACY POLICY", colours::kAsphalt,
                [&menu] { menu.OpenPrivacyPolicy(); }, &menu);
-    makeButton("CrossPromotionButton", panel, Place::centre({250, -760}, {460, 100}), "MORE GAMES",
-               colours::kAsphalt, [canvas] { showByName(*canvas, "CrossPromotionPanel"); }, &menu);
+    UiButton& promotion = makeButton("CrossPromotionButton", panel, Place::centre({250, -760}, {460, 100}),
+                                     "MORE GAMES", colours::kAsphalt, {}, nullptr);
 
     auto& share = root.addComponent<ShareNetwork>();
     menu.shareNetwork = &share;
     menu.MainPanel = &panel;
+    return {panel, shop, spin, daily, promotion};
+}
+
+// The side attractions and the offer open the panels their builders made.
+void wireMainPanel(const MainPanelButtons& buttons, MainManager& menu, Object& shopPanel, Object& spinPanel,
+                   Object& dailyPanel, Object& promotionPanel) {
+    const Weak<Object> shop = &shopPanel, spin = &spinPanel, daily = &dailyPanel, promotion = &promotionPanel;
+    const auto show = [](const Weak<Object>& panel) {
+        if (Object* p = panel.get()) p->setActive(true);
+    };
+    buttons.shop.onClick.addListener(
+        [&menu, shop, show] {
+            report(&VersionCode::Store);
+            menu.ShopManagerpanel();
+            show(shop);
+        },
+        &menu);
+    buttons.spin.onClick.addListener(
+        [&menu, spin, show] {
+            if (AdsManager::Instance && AdsManager::Instance->dailyspinpanel)
+                menu.SpinPanel();
+            else
+                show(spin);
+        },
+        &menu);
+    buttons.daily.onClick.addListener([daily, show] { show(daily); }, &menu);
+    buttons.crossPromotion.onClick.addListener([promotion, show] { show(promotion); }, &menu);
 }
 
 void buildModesPanel(Object& screen, MainManager& menu) {
     Object& panel = makePanel("ModesPanel", screen, Place::fill(), false);
     makeCoinBox("ModesCoinBox", panel, Place::at({1, 1}, {-230, -250}, {380, 110}), menu);
     makeText("Heading", panel, Place::centre({0, 560}, {1000, 140}), "Choose a mode", 96, colours::kWhite);
-    UiButton& campaign = makeButton("CampaignButton", panel, Place::centre({0, 260}, {640, 200}), "CAMPAIGN",
-                                    colours::kAsphalt, {}, nullptr);
-    UiButton& endless = makeButton("EndlessButton", panel, Place::centre({0, -20}, {640, 200}), "ENDLESS",
-                                   colours::kAsphalt, {}, nullptr);
-    // The chosen mode is lit; the menu itself only records the choice.
+    const LabelledButton campaignButton = makeLabelledButton(
+        "CampaignButton", panel, Place::centre({0, 260}, {640, 200}), "CAMPAIGN", colours::kAsphalt, {}, nullptr);
+    const LabelledButton endlessButton = makeLabelledButton(
+        "EndlessButton", panel, Place::centre({0, -20}, {640, 200}), "ENDLESS", colours::kAsphalt, {}, nullptr);
+    UiButton& campaign = campaignButton.button;
+    UiButton& endless = endlessButton.button;
+    // The chosen mode is lit; the menu itself only records the choice. The lit button
+    // turns amber, where white would not read: its label follows.
     UiImage* campaignImage = campaign.tintedImage();
     UiImage* endlessImage = endless.tintedImage();
+    UiText* campaignLabel = &campaignButton.label;
+    UiText* endlessLabel = &endlessButton.label;
     campaign.onClick.addListener(
-        [&menu, campaignImage, endlessImage] {
+        [&menu, campaignImage, endlessImage, campaignLabel, endlessLabel] {
             menu.SelectMode(2);
             campaignImage->color = colours::kAmber;
             endlessImage->color = colours::kAsphalt;
-            inkLabel(*campaignImage, colours::kInk);
-            inkLabel(*endlessImage, colours::kWhite);
+            campaignLabel->color = colours::kInk;
+            endlessLabel->color = colours::kWhite;
         },
         &menu);
     endless.onClick.addListener(
-        [&menu, campaignImage, endlessImage] {
+        [&menu, campaignImage, endlessImage, campaignLabel, endlessLabel] {
             menu.SelectMode(1);
             endlessImage->color = colours::kAmber;
             campaignImage->color = colours::kAsphalt;
-            inkLabel(*endlessImage, colours::kInk);
-            inkLabel(*campaignImage, colours::kWhite);
+            endlessLabel->color = colours::kInk;
+            campaignLabel->color = colours::kWhite;
         },
         &menu);
 
@@ -326,7 +335,8 @@ void buildLevelsPanel(Object& screen, Object& root, MainManager& menu) {
 
 // The small pop-ups: coins won, not enough coins, quit, remove ads, congratulations,
 // the loading cover and the cross-promotion offer.
-void buildPopups(Object& screen, Object& root, MainManager& menu) {
+// Returns the cross-promotion panel, which the main panel's button opens.
+Object& buildPopups(Object& screen, Object& root, MainManager& menu) {
     Object& reward = makePopup("RewardPanel", screen, {860, 520});
     makeText("RewardHeading", reward, Place::centre({0, 150}, {800, 100}), "Reward", 80, colours::kAmber);
     menu.TotalRewardGotText =
@@ -402,6 +412,7 @@ void buildPopups(Object& screen, Object& root, MainManager& menu) {
     UiImage& fill = makeImage("LoadingFill", track.gameObject(), Place::fill(), colours::kAmber);
     menu.LoadingBar = &fill;
     menu.LoadingPanel = &loading;
+    return promo;
 }
 
 // A volume slider of positions 0..10: a track that takes the drag and a fill that
@@ -445,7 +456,7 @@ void makeToggleRow(Object& panel, const std::string& what, float y, SoundManager
     (music ? sound.MusicOffButton : sound.SoundOffButton) = &off.gameObject();
 }
 
-void buildSettingsPanel(Object& screen, Object& root, MainManager& menu) {
+void buildSettingsPanel(Object& screen, Object& root, MainManager& menu, Object& mainPanel) {
     SoundManager& sound = makeSoundManager(&root);
     Object& panel = makePanel("SettingsPanel", screen, Place::fill(), false);
     makeImage("Backdrop", panel, Place::fill(), colours::kNight);
@@ -473,9 +484,7 @@ void buildSettingsPanel(Object& screen, Object& root, MainManager& menu) {
     makeButton("CloseButton", panel, Place::centre({0, -255}, {420, 140}), "BACK", colours::kSky,
                [&menu] { menu._Btn_SettingBack(); }, &menu);
     menu.SettingsPanel = &panel;
-    Object* mainPanel = screen.find("MainPanel");
-    if (!mainPanel) return;
-    makeButton("SettingsButton", *mainPanel, Place::at({0, 1}, {200, -250}, {300, 110}), "SETTINGS", colours::kAsphalt,
+    makeButton("SettingsButton", mainPanel, Place::at({0, 1}, {200, -250}, {300, 110}), "SETTINGS", colours::kAsphalt,
                [&menu] {
                    report(&VersionCode::Setting);
                    menu._Btn_Setting();
@@ -501,16 +510,17 @@ void buildMainMenuScene() {
                   Rgba{0.05f, 0.12f, 0.35f, 0.5f * (1.f - t)});
     }
     makeDecor("Ground", background.gameObject(), Place{{0, 0}, {1, 0}, {0, 90}, {0, 180}}, Rgba{0.05f, 0.06f, 0.10f, 0.5f});
-    buildMainPanel(screen, root, menu);
+    const MainPanelButtons main = buildMainPanel(screen, root, menu);
     buildModesPanel(screen, menu);
     buildLevelsPanel(screen, root, menu);
     // The garage before the settings and the pop-ups, which must draw over it.
     buildMenuGarage(screen, root, menu);
-    buildMenuShop(screen, root, menu);
-    buildMenuDailyRewards(screen, root, menu);
-    buildMenuWheel(screen, root, menu);
-    buildSettingsPanel(screen, root, menu);
-    buildPopups(screen, root, menu);
+    Object& shop = buildMenuShop(screen, root, menu);
+    Object& daily = buildMenuDailyRewards(screen, root, menu);
+    Object& spin = buildMenuWheel(screen, root, menu);
+    buildSettingsPanel(screen, root, menu, main.panel);
+    Object& promotion = buildPopups(screen, root, menu);
+    wireMainPanel(main, menu, shop, spin, daily, promotion);
 }
 
 }  // namespace lr

@@ -93,7 +93,7 @@ void hostDailyRewards(Object& screen, Object& root) {
 
 }  // namespace
 
-void buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
+Object& buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
     // Built hidden, with its controller beside it rather than on it: the controller's
     // start decides whether the panel opens by itself ("dailyon"), and a player who
     // turned that off must not meet it at every launch.
@@ -120,6 +120,7 @@ void buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
 
     hostDailyRewards(screen, root);
     panel.setActive(false);
+    return panel;
 }
 
 }  // namespace lr

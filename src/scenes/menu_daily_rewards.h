@@ -9,6 +9,7 @@ class MainManager;
 /// Builds "DailyRewardPanel" under `screen` with its RewardPanelManager (the manager
 /// decides at its start whether the panel stays shown), and hosts the DailyRewards
 /// component with its myClaim and IntegrationTimedRewards on "DailyRewards" under `root`.
-void buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu);
+/// Returns the panel.
+Object& buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu);
 
 }  // namespace lr

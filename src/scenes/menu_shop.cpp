@@ -61,7 +61,7 @@ void buildCongratulatoryPanel(Object& panel, ShopManager& shop) {
 
 }  // namespace
 
-void buildMenuShop(Object& screen, Object& root, MainManager& menu) {
+Object& buildMenuShop(Object& screen, Object& root, MainManager& menu) {
     (void)root;
     Object& panel = makePanel("ShopPanel", screen, Place::fill(), false);
     makeImage("Backdrop", panel, Place::fill(), colours::kNight);
@@ -93,6 +93,7 @@ void buildMenuShop(Object& screen, Object& root, MainManager& menu) {
 
     buildPopPanel(panel, shop);
     buildCongratulatoryPanel(panel, shop);
+    return panel;
 }
 
 }  // namespace lr

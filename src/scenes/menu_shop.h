@@ -8,6 +8,7 @@ class MainManager;
 
 /// Builds "ShopPanel" (hidden) under `screen` with its ShopManager; `root` is the scene
 /// root. The panel's watch-video buttons are registered by the shop itself when it opens.
-void buildMenuShop(Object& screen, Object& root, MainManager& menu);
+/// Returns the panel.
+Object& buildMenuShop(Object& screen, Object& root, MainManager& menu);
 
 }  // namespace lr

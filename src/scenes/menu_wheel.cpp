@@ -184,7 +184,7 @@ void buildPrizePanels(Object& panel, FortuneWheelManager& wheel) {
 
 }  // namespace
 
-void buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_unused]] MainManager& menu) {
+Object& buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_unused]] MainManager& menu) {
     ConstructionScope scope;
     Object& panel = makePanel("SpinPanel", screen, Place::fill());
     panel.transform.setLocalScale(Vec3(0, 0, 0));
@@ -248,6 +248,7 @@ void buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_unuse
     buildPrizePanels(panel, wheel);
 
     detail::withAds([&panel](AdsManager& ads) { ads.dailyspinpanel = &panel; });
+    return panel;
 }
 
 }  // namespace lr

@@ -10,8 +10,8 @@ class MainManager;
 
 /// Builds "SpinPanel" under `screen` with its FortuneWheelManager on the panel itself
 /// (so its timer runs while the panel is out of sight), and hands the panel to the ad
-/// facade (dailyspinpanel) when the facade is alive. `root` and `menu` are unused today;
-/// the signature matches the other menu builders.
-void buildMenuWheel(Object& screen, Object& root, MainManager& menu);
+/// facade (dailyspinpanel) when the facade is alive; returns the panel. `root` and `menu`
+/// are unused today; the signature matches the other menu builders.
+Object& buildMenuWheel(Object& screen, Object& root, MainManager& menu);
 
 }  // namespace lr

@@ -65,8 +65,9 @@ UiText& makeText(const std::string& name, Object& parent, const Place& place, co
     return t;
 }
 
-UiButton& makeButton(const std::string& name, Object& parent, const Place& place, const std::string& label,
-                     Rgba colour, std::function<void()> onClick, const Entity* guard) {
+LabelledButton makeLabelledButton(const std::string& name, Object& parent, const Place& place,
+                                  const std::string& label, Rgba colour, std::function<void()> onClick,
+                                  const Entity* guard) {
     UiImage& img = makeImage(name, parent, place, colour);
     auto& b = img.gameObject().addComponent<UiButton>();
     // Dark ink on light faces (amber, white), white on the rest, so every label reads.
@@ -85,7 +86,12 @@ UiButton& makeButton(const std::string& name, Object& parent, const Place& place
         edges(img.gameObject(), 3.f, {1, 1, 1, 0.45f});
     }
     if (onClick) b.onClick.addListener(std::move(onClick), guard);
-    return b;
+    return {b, text};
+}
+
+UiButton& makeButton(const std::string& name, Object& parent, const Place& place, const std::string& label,
+                     Rgba colour, std::function<void()> onClick, const Entity* guard) {
+    return makeLabelledButton(name, parent, place, label, colour, std::move(onClick), guard).button;
 }
 
 void decorateCard(UiImage& face, float edge, Rgba edgeColour) {

@@ -36,6 +36,15 @@ UiText& makeText(const std::string& name, Object& parent, const Place& place, co
 /// children that take no touches; a see-through one stays flat.
 UiButton& makeButton(const std::string& name, Object& parent, const Place& place, const std::string& label,
                      Rgba colour, std::function<void()> onClick, const Entity* guard);
+/// A button as makeButton makes it, and its label.
+struct LabelledButton {
+    UiButton& button;
+    UiText& label;
+};
+/// makeButton, handing back the label too, for a scene that restyles or rewrites it.
+LabelledButton makeLabelledButton(const std::string& name, Object& parent, const Place& place,
+                                  const std::string& label, Rgba colour, std::function<void()> onClick,
+                                  const Entity* guard);
 
 /// Dresses a flat rect as a card: a dark edge `edge` units wide and a light band along its
 /// top. The pieces are children named "Edge*"/"Shine" that take no touches; call it after

@@ -11,6 +11,7 @@
 #include "platform/prefs/prefs.h"
 #include "scenes/gameplay_heli.h"
 #include "scenes/gameplay_player_car.h"
+#include "scenes/scene_widgets.h"
 #include "support/world.h"
 #include "vehicle/nitro_manager.h"
 #include "vehicle/player_car.h"
@@ -44,7 +45,10 @@ protected:
             Object& root = Object::create("Gameplay");
             carObject = &makePlayerCar(&root);
             Object::create("NitroManager", &root).addComponent<NitroManager>();
-            buildGameplayHeli(root);
+            GameplayParts parts;
+            parts.root = &root;
+            parts.panel = &scene::makeScreen("GameplayPanel", 1, &root);
+            buildGameplayHeli(parts);
             // Replaced before the manager wakes, so the check at creation sees this list.
             if (!words_.empty()) root.find("HeliManager")->getComponent<HeliManager>()->words = words_;
         });

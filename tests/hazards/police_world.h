@@ -76,7 +76,9 @@ protected:
         pool->baseCount = 3;
         pool->extraBatchSize = 2;
         pool->onCarCreated = attachBackCollision;
-        buildGameplayPolice(root);
+        GameplayParts parts;
+        parts.root = &root;
+        buildGameplayPolice(parts);
     }
 
     LevelManager& run() { return must(LevelManager::instance, "LevelManager"); }

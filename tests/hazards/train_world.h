@@ -72,7 +72,10 @@ protected:
         level->MainCamera = &cam;
         level->MainCameraCompopnent = &lens;
         fuel = &Object::create("FuelManager", &root).addComponent<FuelManager>();
-        buildGameplayTrains(root);
+        GameplayParts parts;
+        parts.root = &root;
+        parts.panel = &canvas;
+        buildGameplayTrains(parts);
     }
 
     PlayerCar& car() { return mustHave(PlayerCar::instance, "PlayerCar"); }

@@ -8,7 +8,6 @@
 #include "run/detail/level_table.h"
 #include "run/items_spawn_manager.h"
 #include "run/level_manager.h"
-#include "scenes/gameplay_objectives.h"
 #include "scenes/scene_widgets.h"
 #include "shell/flow_world.h"
 #include "vehicle/coin.h"
@@ -40,7 +39,6 @@ void buildGameplayWithObjectives() {
     ConstructionScope scope;
     buildGameplayScene();
     Object* root = Engine::current().findAll("Gameplay").front();
-    if (!root->find("LevelProgressManager")) buildGameplayObjectives(*root);
     Object::create("EntryStandIn", root).addComponent<EntryStandIn>();
 }
 

@@ -42,16 +42,22 @@ protected:
         {
             ConstructionScope scope;
             root = &Object::create("Gameplay");
-            Object::create("Sun", root).addComponent<Light>();
+            GameplayParts parts;
+            parts.root = root;
+            parts.sun = &Object::create("Sun", root).addComponent<Light>();
             carObject = &makePlayerCar(root);
+            parts.car = carObject;
+            parts.playerCar = carObject->getComponent<PlayerCar>();
             Object& cam = Object::create("MainCamera", root);
-            cam.addComponent<Camera>();
-            cam.addComponent<CarCamera>().target = carObject;
+            parts.camera = &cam.addComponent<Camera>();
+            parts.carCamera = &cam.addComponent<CarCamera>();
+            parts.carCamera->target = carObject;
             auto& traffic = Object::create("TrafficPool", root).addComponent<TrafficPool>();
             traffic.player = carObject;
             traffic.setEnabled(false);
-            scene::makeScreen("GameplayPanel", 1, root);
-            buildGameplayPickups(*root);
+            parts.traffic = &traffic;
+            parts.panel = &scene::makeScreen("GameplayPanel", 1, root);
+            buildGameplayPickups(parts);
         }
         frames(1);
     }
