@@ -110,9 +110,14 @@ void HeliManager::pinMount() {
     t.setPosition(Vec3(0, 0, z));
 }
 
-void HeliManager::ShowHeliCopter() {
+bool HeliManager::hasWordsLeft() const {
     const int w = Prefs::getInt(ACTIVE_WORD_STR, 0);
-    if (w >= 0 && static_cast<std::size_t>(w) >= words.size()) return;
+    return w < 0 || static_cast<std::size_t>(w) < words.size();
+}
+
+void HeliManager::ShowHeliCopter() {
+    if (!hasWordsLeft()) return;
+    const int w = Prefs::getInt(ACTIVE_WORD_STR, 0);
     const int l = Prefs::getInt(ACTIVE_LETTER_STR, 0);
     const Word* word = checkedWord(w, l, "ShowHeliCopter");
     if (!word) return;
@@ -140,6 +145,7 @@ void HeliManager::ShowHeliCopter() {
     } else {
         Letters[static_cast<std::size_t>(k)](holder);
     }
+    if (onSent) onSent();
 }
 
 void HeliManager::DropLetter() {

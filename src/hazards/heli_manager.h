@@ -51,9 +51,13 @@ public:
     Weak<UiRect> CollectionLettersPanels;
     Weak<UiRect> WordComplete;
     Weak<UiText> WordCompleteText;
+    /// Called as each pass starts (whoever sent it), for the run's warnings; may be empty.
+    std::function<void()> onSent;
 
     /// One helicopter pass (entry 2 s, weaving, drop); nothing once every word is done.
     void ShowHeliCopter();
+    /// False once every word is done: no helicopter comes any more.
+    bool hasWordsLeft() const;
     /// The car took a dropped letter: progress, or the word's power and the next word.
     void LetterCollected();
     /// The power for completed word `index` (from 0); none from 6 on.

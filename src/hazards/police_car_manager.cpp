@@ -62,13 +62,14 @@ void PoliceCarManager::SendPoliceCar() {
     const Weak<PoliceCar> follow = police;
     // Only z is tweened (x and y already hold their approach values), so a follow that
     // is still on from an earlier chase moves the car sideways during the approach.
-    approach_ = tween::localMoveZ(*this, car->transform, kChaseAt.z, 1).onComplete([follow] {
+    approach_ = tween::localMoveZ(*this, car->transform, kChaseAt.z, kApproachSeconds).onComplete([follow] {
         if (PoliceCar* p = follow.get()) {
             p->doFollowX = true;
             p->setColliderEnabled(true);
         }
     });
     startRoutine(ReturnPoliceCar(PoliceCarTime));
+    if (onSent) onSent();
 }
 
 Routine PoliceCarManager::ReturnPoliceCar(float time) {

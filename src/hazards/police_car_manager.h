@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/tween/tween.h"
 
+#include <functional>
 #include <string_view>
 
 namespace lr {
@@ -24,6 +25,8 @@ public:
     /// Local z the departure passes through, then leaves from.
     static constexpr float kDepartAhead = 20;
     static constexpr float kDepartBehind = -20;
+    /// Seconds of the approach, its collider off: nothing is caught before it ends.
+    static constexpr float kApproachSeconds = 1;
 
     /// The police car; inactive while no chase runs.
     Weak<Object> PoliceCarObject;
@@ -31,6 +34,8 @@ public:
     Weak<PoliceCar> policeCar;
     /// Seconds of scaled time a chase lasts before the police car leaves.
     float PoliceCarTime = 8;
+    /// Called as each chase starts (whoever sent it), for the run's warnings; may be empty.
+    std::function<void()> onSent;
 
     /// Starts a chase (nothing while the tank power is on). A send during a chase
     /// restarts the approach and adds a second return timer; the first to expire ends

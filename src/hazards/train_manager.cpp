@@ -75,6 +75,7 @@ void TrainManager::SendTrain() {
         .append(tween::scale(*this, track->transform, kUnrolled, kUnrollSeconds))
         .join(tween::moveX(*this, track->transform, laneX(), kLaneSnapSeconds));
     startRoutine(trainRun());
+    if (onSent) onSent();
 }
 
 // A second send while this one runs starts a second run; each run's end still stops

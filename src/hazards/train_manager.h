@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 
+#include <functional>
 #include <vector>
 
 namespace lr {
@@ -46,6 +47,8 @@ public:
     bool canHitByTrain = true;
     /// The lane draw; seeded from the world's source at creation.
     Random rand;
+    /// Called as each track is laid (whoever sent it), for the run's warnings; may be empty.
+    std::function<void()> onSent;
 
     /// Lays the track in a random lane and sends a train after trackToTrainTime s.
     void SendTrain();

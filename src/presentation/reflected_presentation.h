@@ -16,4 +16,5 @@
     X(LeftRightFade) \
     X(MovingArrow) \
     X(ProgressFollowIcon) \
-    X(LevelClearPanel)
+    X(LevelClearPanel) \
+    X(HazardWarnings)

@@ -99,6 +99,17 @@ void ItemsSpawnManager::fixedUpdate() {
 
 void ItemsSpawnManager::onDestroy() { unpublishInstance(instance, this); }
 
+std::optional<float> ItemsSpawnManager::nextCallOutTime(ScheduledHazard kind) const {
+    const Kind& k = kKinds[kind == ScheduledHazard::Helicopter ? kHeli
+                           : kind == ScheduledHazard::Train    ? kTrain
+                                                               : kPolice];
+    if (!startSpawningItems || !isActiveAndEnabled() || !(this->*k.on)) return std::nullopt;
+    // The first due send after the first frame only counts; the one after it is a cycle
+    // later, from a step not yet known, so nothing is promised for it yet.
+    if (this->*k.sent < 1) return std::nullopt;
+    return this->*k.next;
+}
+
 void ItemsSpawnManager::sendHeli() {
     if (HeliManager* heli = HeliManager::instance) heli->ShowHeliCopter();
 }

@@ -9,7 +9,12 @@
 // restart with the scene), so the next-send times are absolute.
 #include "platform/core/object.h"
 
+#include <optional>
+
 namespace lr {
+
+/// The kinds whose sends the run warns of ahead of time.
+enum class ScheduledHazard { Helicopter, Train, PoliceCar };
 
 class ItemsSpawnManager final : public Component {
 public:
@@ -56,6 +61,13 @@ public:
     float NextTimeToSendRamps = 0;
     float SendRampsRate = 0;
     int RampsSent = 0;
+
+    /// Game time of the next send of `kind` that will call its hazard's operation: the
+    /// schedule on and its object active, the kind's switch on and the coming send not
+    /// the first, counting-only one. A time at or before now means the next physics step.
+    /// Nothing when no such send is coming while things stay as they are. The hazard may
+    /// still refuse the call (the police car under the tank power).
+    std::optional<float> nextCallOutTime(ScheduledHazard kind) const;
 
     void awake() override;
     void start() override;

@@ -25,6 +25,7 @@
 #include "scenes/gameplay_screens.h"
 #include "scenes/gameplay_trains.h"
 #include "scenes/gameplay_tutorial.h"
+#include "scenes/gameplay_warnings.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 #include "vehicle/player_car.h"
@@ -195,6 +196,7 @@ void buildGameplayScene() {
     buildGameplayTrains(parts);
     buildGameplayDayNight(parts);
     buildGameplayTutorial(parts);
+    buildGameplayWarnings(parts);
 }
 
 }  // namespace lr

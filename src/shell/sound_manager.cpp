@@ -121,10 +121,25 @@ void SoundManager::play(int index, float volume, bool setVolume, const char* op)
         return;
     }
     if (setVolume) src->volume = volume;
-    src->pitch = 1;
+    playOn(*src, index, audioClips[static_cast<std::size_t>(index)]);
+}
+
+void SoundManager::playOn(AudioSource& src, int index, const ClipRef& clip) {
+    src.pitch = 1;
     if (gEffects.size() >= kMaxEffectRecords) gEffects.erase(gEffects.begin(), gEffects.begin() + kMaxEffectRecords / 2);
-    gEffects.push_back({index, src->volume, !src->isActiveAndEnabled() || src->mute});
-    src->playOneShot(audioClips[static_cast<std::size_t>(index)]);
+    gEffects.push_back({index, clip ? clip->name : std::string(), src.volume, !src.isActiveAndEnabled() || src.mute});
+    src.playOneShot(clip);
+}
+
+void SoundManager::PlayClip(const ClipRef& clip) {
+    AudioSource* src = sceneAudioSource.get();
+    if (!src) {
+        Log::info("SoundManager.PlayClip({}): sceneAudioSource is Null", clip ? clip->name : "");
+        return;
+    }
+    if (!clip) return;
+    src->volume = 1;
+    playOn(*src, -1, clip);
 }
 
 void SoundManager::PlayAudioSimple(int index) {

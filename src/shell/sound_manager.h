@@ -16,7 +16,10 @@ namespace lr {
 
 /// One effect a scene asked for, as the driver reports it.
 struct SoundEffectRecord {
+    /// The index in the effect table; -1 for a clip from outside it (PlayClip).
     int clip = 0;
+    /// The clip's name.
+    std::string name;
     /// The volume the source was set to for it (0 .. 1).
     float volume = 1;
     /// True when nothing could be heard: the source was switched off or muted.
@@ -62,6 +65,9 @@ public:
     void PlayAudio(int index, float newVolume);
     /// Clip 2 or 3 at random, volume and pitch 1.
     void PlayJumpSound();
+    /// Volume and pitch 1, then `clip` once: the game's sounds beyond the effect table
+    /// (the run's hazard warnings), played and recorded (index -1) like the table's.
+    void PlayClip(const ClipRef& clip);
 
     /// The last n effects asked for in this process (muted ones included), oldest first.
     static std::vector<SoundEffectRecord> lastEffects(std::size_t n);
@@ -82,6 +88,7 @@ private:
         std::string text;
     };
     void play(int index, float volume, bool setVolume, const char* op);
+    static void playOn(AudioSource& src, int index, const ClipRef& clip);
     static void showPercent(UiText& text, const UiSlider& slider, ShownPercent& shown);
     ShownPercent soundShown_, musicShown_;
 };
