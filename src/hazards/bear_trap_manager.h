@@ -4,8 +4,7 @@
 // tap adds to it; past 0.99 the car goes free. `BearTrap` (hazards/bear_trap.h) is one
 // trap with its own close-up camera.
 #include "platform/core/object.h"
-
-#include <functional>
+#include "platform/core/object_template.h"
 
 namespace lr {
 
@@ -14,14 +13,12 @@ class UiImage;
 
 class BearTrapManager final : public Component {
 public:
-    /// Makes one copy of a scene template under parent (null: a scene root).
-    using Template = std::function<Object&(Object* parent)>;
     static BearTrapManager* instance;
     /// The bar frees the car once a tap takes it past this.
     static constexpr float kFreeAt = 0.99f;
 
     /// The trap; its copy carries `BearTrap`, a trigger, a camera and a reference point.
-    Template BearTrapTemplate;
+    ObjectTemplate BearTrapTemplate;
     /// Metres ahead of the car a trap is placed.
     float DistanceToPlayer = 80;
     /// The escape bar; its fill stays within 0..1.

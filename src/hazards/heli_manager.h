@@ -7,17 +7,14 @@
 //
 // Clocks: every move is a tween in scaled seconds owned by this controller.
 #include "platform/core/object.h"
+#include "platform/core/object_template.h"
 #include "platform/ui/ui.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lr {
-
-/// Makes one copy of a scene template under parent (null: a scene root) and returns it.
-using ObjectTemplate = std::function<Object&(Object* parent)>;
 
 /// One entry of the word list.
 struct Word {

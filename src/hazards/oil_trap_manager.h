@@ -3,9 +3,9 @@
 // the full-screen splash when the car drives through one (`OilTrap`,
 // hazards/oil_trap.h). The oil does not change the car's motion.
 #include "platform/core/object.h"
+#include "platform/core/object_template.h"
 #include "platform/core/random.h"
 
-#include <functional>
 #include <vector>
 
 namespace lr {
@@ -14,12 +14,10 @@ class UiImage;
 
 class OilTrapManager final : public Component {
 public:
-    /// Makes one copy of a scene template under parent (null: a scene root).
-    using Template = std::function<Object&(Object* parent)>;
     static OilTrapManager* instance;
 
     /// The patch; its copy carries `OilTrap` and a trigger.
-    Template OilTrapTemplate;
+    ObjectTemplate OilTrapTemplate;
     /// World x of lanes 0..4.
     std::vector<int> possibleXMovements{-6, -3, 0, 3, 6};
     /// Metres ahead of the car a patch is placed.

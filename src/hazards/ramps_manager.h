@@ -5,21 +5,19 @@
 // Clock: the 1 s warning is a scale tween of the manager's own object (scaled time), so
 // nothing else may sit on that object, the sign included.
 #include "platform/core/object.h"
+#include "platform/core/object_template.h"
 #include "platform/core/random.h"
 
-#include <functional>
 #include <vector>
 
 namespace lr {
 
 class RampsManager final : public Component {
 public:
-    /// Makes one copy of a scene template under parent (null: a scene root).
-    using Template = std::function<Object&(Object* parent)>;
     static RampsManager* instance;
 
     /// The ramp; its copy carries `Ramp` and a trigger.
-    Template RampTemplate;
+    ObjectTemplate RampTemplate;
     /// Shown for the 1 s before each ramp.
     Weak<Object> RampsWarningSign;
     /// World x of lanes 0..4.

@@ -7,15 +7,12 @@
 // Clocks: firing compares game time (scaled seconds since the app started) in update;
 // the end timer and the permanent tank's body swap wait scaled seconds, hosted here.
 #include "platform/core/object.h"
+#include "platform/core/object_template.h"
 #include "platform/core/random.h"
 
-#include <functional>
 #include <vector>
 
 namespace lr {
-
-/// Makes one copy of a scene template under parent (null: a scene root) and returns it.
-using ObjectTemplate = std::function<Object&(Object* parent)>;
 
 class TankManager final : public Component {
 public:

@@ -70,7 +70,7 @@ void FTUEManager::wait(float seconds, void (FTUEManager::*next)()) {
         });
 }
 
-void FTUEManager::place(const Template& item, const char* what, float x, float ahead) {
+void FTUEManager::place(const ObjectTemplate& item, const char* what, float x, float ahead) {
     if (!item) {
         Log::info("FTUEManager: no {} template; nothing placed", what);
         return;

@@ -7,8 +7,8 @@
 // MytimeScale, which the gameplay controller re-applies at every physics step while the
 // tutorial is pending) to 0.001, so nothing moves on until the press lifts it.
 #include "platform/core/object.h"
+#include "platform/core/object_template.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +16,6 @@ namespace lr {
 
 class FTUEManager final : public Component {
 public:
-    /// Makes one placed copy under `parent`; the same makers the pickup pools use.
-    using Template = std::function<Object&(Object* parent)>;
-
     static FTUEManager* instance;
     /// The tutorial's time scale: 0.001 while a prompt waits for a press, else 1. Kept
     /// for the process, so a scene reload does not reset it.
@@ -31,7 +28,8 @@ public:
     // ---- Scene objects and tuning ----
     /// Pointing hands over the right and the left lane button.
     Weak<Object> FTUEHAND1, FTUEHAND2;
-    Template Fuel, Coins, Nitro;
+    /// The same makers the pickup pools use.
+    ObjectTemplate Fuel, Coins, Nitro;
     /// World units ahead of the car (z) of the fuel cans, the first coin, the first nitro row.
     float FuelDistanceToPlayer = 60;
     float CoinDistanceToPlayer = 60;
@@ -69,7 +67,7 @@ private:
     /// Calls `next` once `seconds` of scaled time have passed.
     void wait(float seconds, void (FTUEManager::*next)());
     /// A new copy of `item` at world (x, 1, car z + ahead).
-    void place(const Template& item, const char* what, float x, float ahead);
+    void place(const ObjectTemplate& item, const char* what, float x, float ahead);
     static void setTimeScale(float scale);
     static bool campaignTutorialPending();
 };

@@ -124,7 +124,7 @@ Object& makeCopy(Object* parent, const char* copyName, const char* tag, float sc
     return copy;
 }
 
-PickablePoolingManager& makePool(Object& parent, const char* name, PickablePoolingManager::Template item,
+PickablePoolingManager& makePool(Object& parent, const char* name, ObjectTemplate item,
                                  int copies, float distance, float interval) {
     Object& o = Object::create(name, &parent);
     auto& pool = o.addComponent<PickablePoolingManager>();

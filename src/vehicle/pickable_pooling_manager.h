@@ -7,26 +7,24 @@
 // timed by a scale tween of the pool's own object to (1, 1, 1), so keep that object at
 // scale 1 and put nothing on it that another tween scales.
 #include "platform/core/object.h"
+#include "platform/core/object_template.h"
 #include "platform/core/random.h"
 #include "platform/tween/tween.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace lr {
 
 class PickablePoolingManager final : public Component {
 public:
-    /// Makes one pooled copy under parent; the item's behaviour and trigger sit on a child.
-    using Template = std::function<Object&(Object* parent)>;
-
     /// Metres the distance grows by before each copy of a placing pass.
     static constexpr float kPlacingStep = 30;
     static constexpr int kLaneCount = 5;
 
     // Tuning (scene values).
-    Template PoolingObject;
+    /// Makes one pooled copy; the item's behaviour and trigger sit on a child.
+    ObjectTemplate PoolingObject;
     /// Copies made on the first frame; negative counts as 0.
     int PoolingObjectFrequency = 0;
     /// World x of the five lanes used for placing.
