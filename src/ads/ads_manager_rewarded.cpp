@@ -4,6 +4,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/attribution.h"
 #include "platform/services/daily_rewards.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string_view>
 
 namespace lr {
@@ -245,7 +245,7 @@ Routine AdsManager::NoAd() {
 
 void AdsManager::RemoveAd() {
     const int saved = Prefs::getInt("removeAd", 0);
-    const int count = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;
+    const int count = saturatingAdd(saved, 1);
     Prefs::setInt("removeAd", count);
     if (count > 9) {
         Prefs::setInt("ADSUNLOCK", 1);

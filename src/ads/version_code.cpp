@@ -3,12 +3,12 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/analytics.h"
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace lr {
 
@@ -56,7 +56,7 @@ void VersionCode::start() {
     Log::info("Application.version: {}", shortestFloatText(_CurrentVersionCode));
     // A saved count at the top of the range stays there rather than wrapping.
     const int saved = Prefs::getInt("PlayCount", 0);
-    const int count = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;
+    const int count = saturatingAdd(saved, 1);
     Prefs::setInt("PlayCount", count);
     Splash(count);
 }

@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "run/level_manager.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace lr {
@@ -167,7 +167,7 @@ void BackCollision::foldCanopies() {
 void BackCollision::countDestroyedCar() {
     LevelManager* run = LevelManager::instance;
     if (!run) return;
-    if (run->DestroyedCars < std::numeric_limits<int>::max()) ++run->DestroyedCars;
+    run->DestroyedCars = saturatingAdd(run->DestroyedCars, 1);
     if (UiText* text = run->destoryedCarsText.get()) text->text = std::to_string(run->DestroyedCars);
 }
 

@@ -7,11 +7,11 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
 #include "shell/detail/services_reach.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace lr {
@@ -143,10 +143,10 @@ void FortuneWheelManager::TurnWheel(bool isFree) {
     }
     _currentLerpRotationTime = 0;
     const int n = static_cast<int>(Sectors.size());
-    long long total = 0;
-    for (const FortuneWheelSector& s : Sectors) total += std::max(0, s.Probability);
-    total = std::min<long long>(total, INT_MAX);
-    const long long r = total <= 1 ? 1 : Random::global().range(1, static_cast<int>(total));
+    std::int64_t sum = 0;
+    for (const FortuneWheelSector& s : Sectors) sum += std::max(0, s.Probability);
+    const int total = saturateToInt(sum);
+    const long long r = total <= 1 ? 1 : Random::global().range(1, total);
     const int chosen = sectorForDraw(Sectors, r);
     _finalSector = chosen;
     _finalAngle = static_cast<float>(sectorAngle(chosen, n) + kExtraTurnDegrees);
@@ -155,7 +155,7 @@ void FortuneWheelManager::TurnWheel(bool isFree) {
         Prefs::setString(LAST_FREE_TURN_TIME_NAME, encodePlainTicks(WallClock::nowLocalTicks()));
         SetNextFreeTime();
     } else {
-        Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR, 0), -static_cast<long long>(TurnCost)));
+        Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR, 0), -static_cast<std::int64_t>(TurnCost)));
         showDelta("-" + std::to_string(TurnCost));
         startRoutine(hideDeltaLater());
         startRoutine(followCoins());

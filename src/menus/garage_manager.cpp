@@ -3,12 +3,12 @@
 #include "menus/main_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
 #include "shell/detail/services_reach.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 
 namespace lr {
 
@@ -33,11 +33,6 @@ void setEntry(const std::vector<Weak<Object>>& list, int car, bool active) {
 // simply skips them.
 void showNotEnoughCoins(MainManager* menu, bool on) {
     if (menu) menu->ShowNotEnoughCoinsPanel(on);
-}
-
-int saturatedBalance(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -121,7 +116,7 @@ void GarageManager::BuyCar(int choice) {
     UnlockCars();
     Prefs::setInt("car3", 3);
     checkCars();
-    Prefs::setInt(COINS_STR, saturatedBalance(static_cast<long long>(balance) - price));
+    Prefs::setInt(COINS_STR, saturatingAdd(balance, -static_cast<std::int64_t>(price)));
     if (MainManager* menu = MainManager::instance) menu->RefreshCoins();
 }
 

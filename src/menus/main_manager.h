@@ -3,9 +3,9 @@
 // balance, the watch-video offers, the campaign level grid and the hand-over to the
 // loading scene.
 #include "platform/core/object.h"
+#include "platform/core/saturating.h"
 #include "platform/ui/ui.h"
 
-#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +14,6 @@ namespace lr {
 
 class GarageManager;
 class ShareNetwork;
-
-/// a + b in 64 bits, saturated to the 32-bit range (coins and counters are 32-bit).
-constexpr int saturatingAdd(int a, long long b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
-}
 
 class MainManager final : public Component {
 public:

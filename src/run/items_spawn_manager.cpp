@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "run/level_manager.h"
 
 #include "hazards/heli_manager.h"
@@ -54,7 +55,7 @@ float intervalOf(float rate) { return std::isinf(rate) || rate <= 0 ? 0.f : 1.f 
 
 // A saturating add: a kind due every step for a very long run must not overflow.
 void countSend(int& sent) {
-    if (sent < std::numeric_limits<int>::max()) ++sent;
+    sent = saturatingAdd(sent, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "platform/kits/vehicle.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace lr {
 
@@ -51,12 +51,6 @@ void setActive(const Weak<Object>& o, bool on) {
 
 AdsManager* ads() { return AdsManager::Instance; }
 VersionCode* analytics() { return VersionCode::instance; }
-
-int saturatingAdd(int a, std::int64_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
 #include "platform/prefs/prefs.h"
@@ -49,13 +50,6 @@ void setText(const Weak<UiText>& t, const std::string& s) {
 
 AdsManager* ads() { return AdsManager::Instance; }
 VersionCode* analytics() { return VersionCode::instance; }
-
-int clampToInt(std::int64_t v) {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-int plusOne(int v) { return clampToInt(static_cast<std::int64_t>(v) + 1); }
 
 // The record's score, cut toward zero; NaN counts as 0 and the ends saturate.
 int cutScore(float s) {
@@ -144,12 +138,12 @@ Routine LevelManager::LevelClear() {
 
     const int c = coinsCollected();
     const std::int64_t nine = static_cast<std::int64_t>(c) * 9 + 500;
-    totalamount = clampToInt(nine);
+    totalamount = saturateToInt(nine);
     GiveCoins(totalamount);
     setText(RewardCoinsText, std::to_string(nine + c));
     GiveCoins(c);
     canClear = false;
-    totalamount = clampToInt(static_cast<std::int64_t>(totalamount) + c);
+    totalamount = saturatingAdd(totalamount, c);
 
     RefreshEveryPlayerStat();
     disableLevelProgress();
@@ -179,12 +173,12 @@ void LevelManager::setClearButtonsLive(bool on) {
 
 void LevelManager::UnlockNextLevel() {
     const int unlocked = Prefs::getInt(UNLOCKED_LEVELS_STR, 1);
-    if (unlocked == CurrentLevel) Prefs::setInt(UNLOCKED_LEVELS_STR, plusOne(unlocked));
+    if (unlocked == CurrentLevel) Prefs::setInt(UNLOCKED_LEVELS_STR, saturatingAdd(unlocked, 1));
 }
 
 Routine LevelManager::shakeDoubleReward() {
     while (i != kShakesPerScene) {
-        i = plusOne(i);
+        i = saturatingAdd(i, 1);
         co_await waitRealSeconds(2);
         if (Object* button = DoubleGoldButton.get())
             if (UiRect* rect = button->getComponent<UiRect>())
@@ -274,7 +268,7 @@ Routine LevelManager::GameOverRoutine() {
 
 void LevelManager::NextLevel() {
     startRoutine(LoadNextLevel());
-    CurrentLevel = plusOne(CurrentLevel);
+    CurrentLevel = saturatingAdd(CurrentLevel, 1);
     // The loading scene still sees 41 as the placement; the saved level starts over.
     Prefs::setInt(CURRENTLEVEL_LEVELS_STR, CurrentLevel > kLastLevel ? 1 : CurrentLevel);
 }
@@ -296,10 +290,10 @@ void LevelManager::LevelSkip() {
 void LevelManager::_LevelSkip() {
     LoadingManager::Skiploading = true;
     Time::setTimeScale(1);
-    CurrentLevel = plusOne(CurrentLevel);
+    CurrentLevel = saturatingAdd(CurrentLevel, 1);
     Prefs::setInt(CURRENTLEVEL_LEVELS_STR, CurrentLevel);
     if (CurrentLevel >= Prefs::getInt(UNLOCKED_LEVELS_STR, 0))
-        Prefs::setInt(UNLOCKED_LEVELS_STR, plusOne(Prefs::getInt(UNLOCKED_LEVELS_STR, 1)));
+        Prefs::setInt(UNLOCKED_LEVELS_STR, saturatingAdd(Prefs::getInt(UNLOCKED_LEVELS_STR, 1), 1));
     SceneManager::loadScene(2);
 }
 
@@ -332,8 +326,8 @@ void LevelManager::_Get2xPanelReward() {
         value = r->RewardValue;
     else
         Log::write("RewardIndex is absent; the bonus pays 0");
-    const int b = clampToInt(static_cast<std::int64_t>(value) * kBonusCoinsPerStep);
-    Prefs::setInt(COINS_STR, clampToInt(static_cast<std::int64_t>(Prefs::getInt(COINS_STR)) + b));
+    const int b = saturateToInt(static_cast<std::int64_t>(value) * kBonusCoinsPerStep);
+    Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR), b));
     setText(RewardCoinsText, std::to_string(static_cast<std::int64_t>(totalamount) + b));
     setActive(TwoXRewardPanel, false);
     setActive(TwoXRewardPanelCongo, true);
@@ -373,7 +367,7 @@ void LevelManager::WatchVideo_RemoveAd() {
 }
 
 void LevelManager::OnAdShown_RemoveAd() {
-    count = plusOne(count);
+    count = saturatingAdd(count, 1);
     Prefs::setInt("AdsWatched_RemoveAd", count);
     Prefs::flush();
     refreshRemoveAdText();

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "vehicle/pickable_pooling_manager.h"
@@ -9,21 +10,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace lr {
 
 CoinsManager* CoinsManager::instance = nullptr;
-
-namespace {
-
-int clampToInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
-}
-
-}  // namespace
 
 void CoinsManager::awake() { publishInstance(instance, this); }
 void CoinsManager::onDestroy() { unpublishInstance(instance, this); }
@@ -33,7 +24,7 @@ void CoinsManager::start() {
 }
 
 void CoinsManager::CollectCoin() {
-    coinsCollected = clampToInt(static_cast<std::int64_t>(coinsCollected) + 1);
+    coinsCollected = saturatingAdd(coinsCollected, 1);
     showCount();
 }
 
@@ -48,7 +39,7 @@ void CoinsManager::DropCoins() {
         Log::info("CoinsManager: CoinsDroppedPerCrash {} is negative, using 0", CoinsDroppedPerCrash);
         dropped = 0;
     }
-    coinsCollected = clampToInt(std::max<std::int64_t>(0, static_cast<std::int64_t>(coinsCollected) - dropped));
+    coinsCollected = saturateToInt(std::max<std::int64_t>(0, static_cast<std::int64_t>(coinsCollected) - dropped));
     showCount();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/saturating.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
 #include "platform/render/render.h"
@@ -14,7 +15,6 @@
 #include "vehicle/player_car.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace lr {
@@ -108,7 +108,7 @@ void NitroManager::DisableNitroNow() {
     if (TrafficPool* pool = trafficPooling.get()) pool->destroyExtraTraffic();
     setLight(1, DirectionalLightWhiteColor);
     setCarVibration(false);
-    if (NitroUsed < std::numeric_limits<int>::max()) ++NitroUsed;
+    NitroUsed = saturatingAdd(NitroUsed, 1);
 }
 
 void NitroManager::RefreshNitroCount() {
