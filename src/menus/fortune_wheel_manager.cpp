@@ -9,6 +9,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
+#include "shell/coin_balance.h"
 #include "shell/detail/services_reach.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ void FortuneWheelManager::TurnWheel(bool isFree) {
         Prefs::setString(LAST_FREE_TURN_TIME_NAME, encodePlainTicks(WallClock::nowLocalTicks()));
         SetNextFreeTime();
     } else {
-        Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR, 0), -static_cast<std::int64_t>(TurnCost)));
+        changeCoinBalance(-static_cast<std::int64_t>(TurnCost));
         showDelta("-" + std::to_string(TurnCost));
         startRoutine(hideDeltaLater());
         startRoutine(followCoins());
@@ -189,13 +190,13 @@ void FortuneWheelManager::Claim() {
     if (UiText* t = amountText.get())
         t->text = "You Got " + std::to_string(addedCoins) + " Coins Watch ad to Double your Reward!";
     setShown(adPanel, true);
-    Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR, 0), addedCoins));
+    changeCoinBalance(addedCoins);
     refreshMenuCoins();
 }
 
 void FortuneWheelManager::Doubled() {
     setShown(claimPanel, true);
-    Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR, 0), addedCoins));
+    changeCoinBalance(addedCoins);
     if (UiText* t = CurrentCoinsText.get()) t->text = std::to_string(Prefs::getInt(COINS_STR, 0));
     refreshMenuCoins();
 }

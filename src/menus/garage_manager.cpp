@@ -5,6 +5,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
+#include "shell/coin_balance.h"
 #include "shell/detail/services_reach.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ void GarageManager::BuyCar(int choice) {
     UnlockCars();
     Prefs::setInt("car3", 3);
     checkCars();
-    Prefs::setInt(COINS_STR, saturatingAdd(balance, -static_cast<std::int64_t>(price)));
+    changeCoinBalance(-static_cast<std::int64_t>(price));
     if (MainManager* menu = MainManager::instance) menu->RefreshCoins();
 }
 

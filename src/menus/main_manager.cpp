@@ -9,6 +9,7 @@
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
+#include "shell/coin_balance.h"
 #include "shell/detail/services_reach.h"
 #include "shell/loading_manager.h"
 #include "shell/sound_manager.h"
@@ -114,7 +115,7 @@ void MainManager::ApplyEndlessLock() {
 // Coins.
 
 void MainManager::addCoins(int amount) {
-    Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR), amount));
+    changeCoinBalance(amount);
     if (UiText* t = TotalRewardGotText.get()) t->text = "You Got " + std::to_string(amount) + " Coins";
     RefreshCoins();
 }

@@ -18,6 +18,7 @@
 #include "run/ftue_manager.h"
 #include "run/level_progress_manager.h"
 #include "run/translate.h"
+#include "shell/coin_balance.h"
 #include "shell/loading_manager.h"
 #include "vehicle/coins_manager.h"
 #include "vehicle/controller_manager.h"
@@ -385,7 +386,7 @@ void LevelManager::ShakeCamera() {
 // ---- Services to the run's ends ----------------------------------------------------------
 
 void LevelManager::GiveCoins(int amount) {
-    Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR, 1), amount));
+    changeCoinBalance(amount, 1);
 }
 
 void LevelManager::RefreshEveryPlayerStat() {

@@ -21,6 +21,7 @@
 #include "presentation/rotate_around.h"
 #include "run/detail/level_table.h"
 #include "run/level_progress_manager.h"
+#include "shell/coin_balance.h"
 #include "shell/loading_manager.h"
 #include "vehicle/player_car.h"
 
@@ -327,7 +328,7 @@ void LevelManager::_Get2xPanelReward() {
     else
         Log::write("RewardIndex is absent; the bonus pays 0");
     const int b = saturateToInt(static_cast<std::int64_t>(value) * kBonusCoinsPerStep);
-    Prefs::setInt(COINS_STR, saturatingAdd(Prefs::getInt(COINS_STR), b));
+    changeCoinBalance(b);
     setText(RewardCoinsText, std::to_string(static_cast<std::int64_t>(totalamount) + b));
     setActive(TwoXRewardPanel, false);
     setActive(TwoXRewardPanelCongo, true);
