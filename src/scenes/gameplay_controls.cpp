@@ -1,6 +1,7 @@
 #include "scenes/gameplay_controls.h"
 
 #include "scenes/game_sounds.h"
+#include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/controller_manager.h"
 #include "vehicle/dashboard_display.h"
@@ -14,9 +15,9 @@ using namespace scene;
 
 namespace {
 
-// Big enough for a thumb on a phone held in one hand: about a third of the width.
-constexpr float kLaneButtonSize = 380.f;
-constexpr float kLaneButtonMargin = 40.f;
+// Big enough for a thumb on a phone held in one hand (over a third of the width), and
+// low on the screen, where the thumbs rest.
+using run_layout::kLaneButtonSize;
 // Light enough that the car shows through when it drives in an outer lane; the tints
 // scale this alpha, so a held button lights up the way a finger on glass does.
 constexpr Rgba kLaneButtonColour{0.10f, 0.12f, 0.20f, 0.80f};
@@ -55,9 +56,8 @@ void makeRim(Object& button) {
 
 UiButton& makeLaneButton(const char* name, Object& parent, bool right, const std::string& sprite,
                          ControllerManager& controls) {
-    const float x = (kLaneButtonMargin + kLaneButtonSize / 2) * (right ? -1.f : 1.f);
-    UiImage& image = makeImage(name, parent, Place::at({right ? 1.f : 0.f, 0.5f}, {x, 0},
-                                                       {kLaneButtonSize, kLaneButtonSize}),
+    const float x = run_layout::kLaneButtonInset * (right ? -1.f : 1.f);
+    UiImage& image = makeImage(name, parent, Place::at({right ? 1.f : 0.f, 0.5f}, {x, 0}, kLaneButtonSize),
                                kLaneButtonColour);
     image.sprite = sprite;
     auto& button = image.gameObject().addComponent<UiButton>();
@@ -76,11 +76,16 @@ UiButton& makeLaneButton(const char* name, Object& parent, bool right, const std
     return button;
 }
 
-// One figure of the dashboard: a small caption over the value the display writes.
+// One figure of the dashboard: a small caption over the value the display writes, in
+// a quarter of the HUD's row.
 UiText& makeFigure(const char* name, const char* caption, Object& strip, float x, bool shown) {
-    Object& cell = makePanel(std::string(name) + "Cell", strip, Place::at({x, 0.5f}, {0, 0}, {250, 150}), shown);
-    makeText("Caption", cell, Place::at({0.5f, 1}, {0, -25}, {250, 50}), caption, 34, colours::kAmber);
-    return makeText(name, cell, Place::at({0.5f, 0}, {0, 50}, {250, 100}), "0", 64, colours::kWhite);
+    Object& cell = makePanel(std::string(name) + "Cell", strip, Place{{x - 0.125f, 0}, {x + 0.125f, 1}, {0, 0}, {-10, 0}},
+                             shown);
+    makeText("Caption", cell, Place{{0, 1}, {1, 1}, {0, -20.5f}, {0, 41}}, caption, 34, colours::kAmber);
+    UiText& value = makeText(name, cell, Place{{0, 0}, {1, 0}, {0, 27}, {0, 54}}, "0", 44, colours::kWhite);
+    value.bestFit = true;
+    value.bestFitMinSize = 34;
+    return value;
 }
 
 }  // namespace
@@ -105,7 +110,9 @@ GameplayControls buildGameplayControls(Object& canvas) {
     // The lane buttons live in the gameplay buttons panel, so they take no touch (and no
     // key) until the run's start grows the panel into view.
     // Its bottom edge clears the small banner that the run shows along the screen's foot.
-    UiImage& panel = makeImage("GameplayButtons", canvas, Place{{0, 0}, {1, 0}, {0, 440}, {0, 480}}, {1, 1, 1, 0});
+    UiImage& panel = makeImage("GameplayButtons", canvas,
+                               Place{{0, 0}, {1, 0}, {0, run_layout::kLaneButtonCentreY}, {0, kLaneButtonSize.y}},
+                               {1, 1, 1, 0});
     panel.raycastTarget = false;
     panel.transform().setLocalScale(Vec3(0));
     made.rightButton = &makeLaneButton("RightButton", panel.gameObject(), true, controls.BTN_Next, controls);
@@ -113,21 +120,21 @@ GameplayControls buildGameplayControls(Object& canvas) {
     controls.RightOwn = made.rightButton->tintedImage();
     controls.LeftOwn = made.leftButton->tintedImage();
 
-    Object& strip = makePanel("Dashboard", canvas, Place{{0, 1}, {1, 1}, {0, -320}, {0, 180}});
+    // A row of the top bar, on its backdrop.
+    Object& strip = makePanel("Dashboard", canvas, run_layout::row(run_layout::kFiguresTop, run_layout::kFiguresHeight));
     auto& dash = strip.addComponent<DashboardDisplay>();
     made.dashboard = &dash;
-    makeImage("Backdrop", strip, Place::fill(), {0, 0, 0, 0.35f}).raycastTarget = false;
     dash.GameplayButtons = &panel;
-    dash.score = &makeFigure("Score", "SCORE", strip, 0.14f, true);
-    dash.speed = &makeFigure("Speed", "KM/H", strip, 0.38f, true);
-    dash.distance = &makeFigure("Distance", "KM", strip, 0.62f, true);
-    dash.combo = &makeFigure("Combo", "COMBO", strip, 0.86f, true);
+    dash.score = &makeFigure("Score", "SCORE", strip, 0.125f, true);
+    dash.speed = &makeFigure("Speed", "KM/H", strip, 0.375f, true);
+    dash.distance = &makeFigure("Distance", "KM", strip, 0.625f, true);
+    dash.combo = &makeFigure("Combo", "COMBO", strip, 0.875f, true);
     // The kit's other figures belong to modes this game does not use; kept for them.
-    dash.highSpeed = &makeFigure("HighSpeed", "HIGH SPEED", strip, 0.14f, false);
-    dash.oppositeDirection = &makeFigure("OppositeDirection", "ONCOMING", strip, 0.38f, false);
-    dash.timeLeft = &makeFigure("TimeLeft", "TIME", strip, 0.62f, false);
+    dash.highSpeed = &makeFigure("HighSpeed", "HIGH SPEED", strip, 0.125f, false);
+    dash.oppositeDirection = &makeFigure("OppositeDirection", "ONCOMING", strip, 0.375f, false);
+    dash.timeLeft = &makeFigure("TimeLeft", "TIME", strip, 0.625f, false);
 
-    UiImage& bomb = makeImage("BombSlider", strip, Place::at({0.5f, 0}, {0, -40}, {700, 40}), colours::kRed);
+    UiImage& bomb = makeImage("BombSlider", strip, Place::at({0.5f, 0}, {0, 6}, {700, 12}), colours::kRed);
     bomb.raycastTarget = false;
     auto& bombSlider = bomb.gameObject().addComponent<UiSlider>();
     bombSlider.interactable = false;

@@ -5,6 +5,7 @@
 #include "hazards/heli_movement.h"
 #include "platform/render/render.h"
 #include "presentation/rotate_around.h"
+#include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 
 #include <string>
@@ -115,8 +116,8 @@ void buildGameplayHeli(const GameplayParts& parts) {
     holder.transform.setLocalPosition({0, -kFlightHeight, 0});
     heli.CurrentLetter = &holder;
 
-    // The tray's resting place is its anchored (0, 0) in this area under the top edge.
-    Object& area = makePanel("CollectionLettersArea", screen, Place::at({0.5f, 1}, {0, -120}, kTraySize));
+    // The tray's resting place is its anchored (0, 0) in this area under the HUD.
+    Object& area = makePanel("CollectionLettersArea", screen, run_layout::band(run_layout::kLettersTop, kTraySize));
     Object& tray = makePanel("CollectionLettersPanels", area, Place::centre({0, kTrayHiddenY}, kTraySize), false);
     makeImage("Backdrop", tray, Place::fill(), kTray).raycastTarget = false;
     heli.CollectionLettersPanels = tray.getComponent<UiRect>();
@@ -130,7 +131,10 @@ void buildGameplayHeli(const GameplayParts& parts) {
         return makePanelLetter("Letter", *parent, colours::kAmber, false);
     };
 
-    Object& banner = makePanel("WordComplete", screen, Place::centre({kBannerHiddenX, 300}, {600, 110}));
+    // Its resting place is its anchored (0, 0): the middle of this area in the notices' band.
+    const Vec2 bannerSize{600, run_layout::kNoticeHeight};
+    Object& bannerArea = makePanel("WordCompleteArea", screen, run_layout::band(run_layout::kNoticeTop, bannerSize));
+    Object& banner = makePanel("WordComplete", bannerArea, Place::centre({kBannerHiddenX, 0}, bannerSize));
     makeImage("Backdrop", banner, Place::fill(), kBannerBack).raycastTarget = false;
     UiText& text = makeText("WordCompleteText", banner, Place::fill(), "", 46, colours::kWhite);
     text.bestFit = true;

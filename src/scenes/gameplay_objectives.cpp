@@ -5,6 +5,7 @@
 #include "run/detail/level_table.h"
 #include "run/level_manager.h"
 #include "run/level_progress_manager.h"
+#include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/dashboard_display.h"
 
@@ -24,14 +25,19 @@ constexpr Rgba kBarBack{0, 0, 0, 0.55f};
 constexpr const char* kCountDownState = "CountDown";
 constexpr const char* kPart = "buildGameplayObjectives";
 
-// The banner sits clear of the pickups row and the low-fuel warning; the objective
-// starts this far below its place on it (near the screen's middle) and this much larger.
-const Place kBannerPlace{{0, 1}, {1, 1}, {0, -800}, {-60, 150}};
-constexpr Vec2 kObjectiveStartOffset{0, -260};
-constexpr float kObjectiveStartScale = 1.3f;
-// Behind the objective where it starts: the text's place on the banner (a little above
-// the banner's middle) moved by kObjectiveStartOffset.
-const Place kBackdropPlace{{0, 1}, {1, 1}, {0, -774 + kObjectiveStartOffset.y}, {-40, 240}};
+// The objective's strip hangs under the HUD's rows and covers no road; its text rests in
+// the strip's upper part, over a thin progress bar. The objective starts below the
+// count-down's number, over the road near the car, this much larger, and moves up into
+// the strip when play has begun.
+const Place kStripPlace = run_layout::row(run_layout::kStripTop, run_layout::kStripHeight);
+constexpr float kBarShare = 0.22f;  // of the strip's height, at its foot
+constexpr float kIntroCentreFromTop = 1130;
+constexpr float kTextCentreFromTop =
+    run_layout::kStripTop + run_layout::kStripHeight * (1 - kBarShare) / 2;
+constexpr Vec2 kObjectiveStartOffset{0, -(kIntroCentreFromTop - kTextCentreFromTop)};
+constexpr float kObjectiveStartScale = 1.25f;
+// Behind the objective where it starts.
+const Place kBackdropPlace = run_layout::band(kIntroCentreFromTop - 100, {1040, 200});
 
 Animator& countDownClip(const LevelManager& level) {
     Object& countDown = need(level.CountDownPanel.get(), kPart, "CountDownPanel");
@@ -75,19 +81,19 @@ void buildGameplayObjectives(const GameplayParts& parts) {
     bg.raycastTarget = false;
     progress.CurrentObjectiveBG = &bg;
 
-    Object& banner = makePanel("ObjectiveBanner", panel, kBannerPlace);
+    Object& banner = makePanel("ObjectiveBanner", panel, kStripPlace);
     makeImage("Backdrop", banner, Place::fill(), kBannerInk).raycastTarget = false;
-    UiText& text = makeText("CurrentLevelObjectiveText", banner, Place{{0, 0.35f}, {1, 1}, {0, 0}, {-200, 0}}, "",
-                            50, colours::kWhite);
+    UiText& text = makeText("CurrentLevelObjectiveText", banner, Place{{0, kBarShare}, {1, 1}, {0, 0}, {-240, 0}}, "",
+                            40, colours::kWhite);
     text.bestFit = true;
-    text.bestFitMinSize = 24;
+    text.bestFitMinSize = 34;
     progress.CurrentLevelObjectiveText = &text;
     UiRect* rect = text.getComponent<UiRect>();
     rect->anchoredPosition = kObjectiveStartOffset;
     text.transform().setLocalScale(Vec3(kObjectiveStartScale));
     progress.ObjectiveText = rect;
 
-    const Place barPlace{{0, 0.08f}, {1, 0.32f}, {0, 0}, {-40, 0}};
+    const Place barPlace{{0, 0.06f}, {1, kBarShare}, {0, 0}, {-40, 0}};
     makeImage("CurrentLevelProgressBarBack", banner, barPlace, kBarBack).raycastTarget = false;
     UiImage& bar = makeImage("CurrentLevelProgressBar", banner, barPlace, colours::kGreen);
     bar.raycastTarget = false;

@@ -4,6 +4,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/coin.h"
 #include "vehicle/coins_manager.h"
@@ -149,42 +150,43 @@ struct Hud {
 
 Hud makeHud(Object& screen, Component& guard) {
     Hud hud;
-    Object& row = makePanel("PickupsHud", screen, Place{{0, 1}, {1, 1}, {0, -540}, {0, 120}});
+    // A row of the top bar, on its backdrop.
+    Object& row = makePanel("PickupsHud", screen, run_layout::row(run_layout::kPickupsTop, run_layout::kPickupsHeight));
 
     // Fuel gauge, left.
-    makeText("FuelCaption", row, Place::at({0, 0.5f}, {90, 0}, {140, 60}), "FUEL", 40, colours::kWhite);
-    makeImage("FuelGaugeBack", row, Place::at({0, 0.5f}, {350, 0}, {360, 56}), Rgba{0, 0, 0, 0.55f})
-        .raycastTarget = false;
-    UiImage& gauge = makeImage("FuelImage", row, Place::at({0, 0.5f}, {350, 0}, {360, 56}), colours::kGreen);
+    makeText("FuelCaption", row, Place::at({0, 0.5f}, {80, 0}, {130, 50}), "FUEL", 36, colours::kWhite);
+    const Place gaugePlace = Place::at({0, 0.5f}, {320, 0}, {320, 44});
+    makeImage("FuelGaugeBack", row, gaugePlace, Rgba{0, 0, 0, 0.55f}).raycastTarget = false;
+    UiImage& gauge = makeImage("FuelImage", row, gaugePlace, colours::kGreen);
     gauge.raycastTarget = false;
     hud.fuelGauge = &gauge;
-    hud.fuelText = &makeText("FuelAmountText", row, Place::at({0, 0.5f}, {350, 0}, {360, 56}), "100%", 40,
-                             colours::kWhite);
+    hud.fuelText = &makeText("FuelAmountText", row, gaugePlace, "100%", 34, colours::kWhite);
 
-    // Nitro bottles and the boost's countdown bar, middle.
-    hud.nitroCount = &makeText("NitroCountText", row, Place::at({0.5f, 0.5f}, {60, 0}, {200, 70}), "0/1", 48,
+    // Nitro bottles and, beside them, the boost's countdown bar, middle.
+    hud.nitroCount = &makeText("NitroCountText", row, Place::at({0.5f, 0.5f}, {-10, 0}, {140, 60}), "0/1", 44,
                                kNitroBlue);
-    Object& barBack = makeImage("NitroFillBackGround", row, Place::at({0.5f, 0}, {60, -40}, {300, 30}),
-                                Rgba{0, 0, 0, 0.55f}).gameObject();
+    const Place barPlace = Place::at({0.5f, 0.5f}, {150, 0}, {170, 20});
+    Object& barBack = makeImage("NitroFillBackGround", row, barPlace, Rgba{0, 0, 0, 0.55f}).gameObject();
     barBack.getComponent<UiImage>()->raycastTarget = false;
     barBack.setActive(false);
     hud.nitroBarBack = &barBack;
-    UiImage& bar = makeImage("NitroFillImage", row, Place::at({0.5f, 0}, {60, -40}, {300, 30}), kNitroBlue);
+    UiImage& bar = makeImage("NitroFillImage", row, barPlace, kNitroBlue);
     bar.raycastTarget = false;
     bar.gameObject().setActive(false);
     hud.nitroBar = &bar;
 
     // Coins of the run, right.
-    makeImage("CoinIcon", row, Place::at({1, 0.5f}, {-250, 0}, {60, 60}), kCoinYellow).raycastTarget = false;
-    UiText& coins = makeText("coinsCollectedText", row, Place::at({1, 0.5f}, {-120, 0}, {180, 80}), "0", 56,
+    makeImage("CoinIcon", row, Place::at({1, 0.5f}, {-250, 0}, {50, 50}), kCoinYellow).raycastTarget = false;
+    UiText& coins = makeText("coinsCollectedText", row, Place::at({1, 0.5f}, {-120, 0}, {180, 64}), "0", 48,
                              kCoinYellow);
     coins.align = TextAlign::Left;
     hud.coins = &coins;
 
     // The low-fuel warning: blinks the gauge while shown.
-    UiImage& warning = makeImage("LowFuelIndication", screen, Place::centre({0, 330}, {620, 130}), kFuelRed);
+    UiImage& warning = makeImage("LowFuelIndication", screen,
+                                 run_layout::band(run_layout::kNoticeTop, {560, run_layout::kNoticeHeight}), kFuelRed);
     warning.raycastTarget = false;
-    makeText("Label", warning.gameObject(), Place::fill(), "LOW FUEL!", 72, colours::kWhite);
+    makeText("Label", warning.gameObject(), Place::fill(), "LOW FUEL!", 64, colours::kWhite);
     auto& blink = warning.gameObject().addComponent<Animator>();
     blink.addState("Blink", 0.6f, true);
     blink.addEvent("Blink", 0.0f, "Dim");

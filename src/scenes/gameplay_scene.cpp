@@ -146,12 +146,15 @@ void buildGameplayScene() {
     RenderSettings::fogEnd = kViewFar;
     auto& follow = camObject.addComponent<CarCamera>();
     follow.target = &car;
-    // About 22 m behind and 14 m above the car, looking 25 degrees down: the car sits just
-    // above the lane buttons and the road shows some 100 m ahead below the dashboard, more
-    // than two seconds at the nitro's top speed (and the nitro pulls the camera back).
+    // About 22 m behind and 14 m above the car, looking 19 degrees down at a point 20 m
+    // ahead of it: the car sits low, at some 72 % of the screen's height just above the
+    // lane buttons, and the road runs from it up to the horizon under the HUD, past the
+    // far clip plane: some five seconds at the nitro's top speed (the nitro pulls the
+    // camera back, keeping the car where it is on the screen). The shake moves only the
+    // follow offset, so this framing holds through every hit.
     follow.distanceScale = 2.2f;
     follow.heightPerDistance = 0.65f;
-    follow.lookAheadPerDistance = 0.39f;
+    follow.lookAheadPerDistance = 0.9f;
     level.MainCamera = &camObject;
     level.MainCameraCompopnent = &cam;
     level.carCamera = &follow;

@@ -13,6 +13,7 @@
 #include "presentation/animation_manager.h"
 #include "run/level_manager.h"
 #include "scenes/gameplay_controls.h"
+#include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/show_gameplay_buttons.h"
 
@@ -293,30 +294,35 @@ GameplayScreens makeGameplayPanel(Object& root, LevelManager& level, bool endles
     Object& panel = makeScreen("GameplayPanel", 1, &root);
     level.GameplayPanel = &panel;
 
-    Object& bar = makePanel("TopBar", panel, Place{{0, 1}, {1, 1}, {0, -100}, {0, 200}});
+    // One bar along the top edge behind every row of the HUD (the dashboard's figures and
+    // the pickups' row are added under it by their builders); its own row is the title.
+    Object& bar = makePanel("TopBar", panel, run_layout::row(run_layout::kTitleTop, run_layout::kBarHeight));
     makeImage("Backdrop", bar, Place::fill(), Rgba{0.08f, 0.09f, 0.12f, 0.85f});
-    makeText("ModeTitle", bar, Place::at({0, 0.5f}, {230, 0}, {380, 110}), endless ? "Endless" : "Level", 76,
+    Object& title = makePanel("TitleRow", bar, run_layout::row(run_layout::kTitleTop, run_layout::kTitleHeight));
+    makeText("ModeTitle", title, Place::at({0, 0.5f}, {180, 0}, {300, 90}), endless ? "Endless" : "Level", 64,
              colours::kWhite);
-    UiText& number = makeText("LevelNo", bar, Place::at({0, 0.5f}, {480, 0}, {150, 110}), "", 76, colours::kAmber);
+    UiText& number = makeText("LevelNo", title, Place::at({0, 0.5f}, {400, 0}, {140, 90}), "", 64, colours::kAmber);
     if (endless) number.gameObject().setActive(false);
     level.levelNo = &number;
-    level.timeTook = &makeText("TimeTook", bar, Place::centre({110, 0}, {150, 100}), "0 s", 64, colours::kWhite);
-    makeText("CarsLabel", bar, Place::at({1, 0.5f}, {-300, 0}, {140, 80}), "CARS", 44, colours::kWhite);
+    level.timeTook = &makeText("TimeTook", title, Place::centre({90, 0}, {180, 90}), "0 s", 56, colours::kWhite);
+    makeText("CarsLabel", title, Place::at({1, 0.5f}, {-300, 0}, {140, 70}), "CARS", 40, colours::kWhite);
     level.destoryedCarsText =
-        &makeText("DestroyedCars", bar, Place::at({1, 0.5f}, {-200, 0}, {100, 100}), "0", 64, colours::kAmber);
+        &makeText("DestroyedCars", title, Place::at({1, 0.5f}, {-195, 0}, {90, 90}), "0", 56, colours::kAmber);
 
-    Object& pauseHolder = makePanel("PauseButton", bar, Place::at({1, 0.5f}, {-80, 0}, {130, 130}));
+    Object& pauseHolder = makePanel("PauseButton", title, Place::at({1, 0.5f}, {-70, 0}, {100, 100}));
     level.PauseButton = &pauseHolder;
-    UiButton& pause = makePlainButton("pauseButton", pauseHolder, Place::centre({0, 0}, {130, 130}), "II", colours::kRed,
-                                      &LevelManager::Pause, level);
+    UiButton& pause = makePlainButton("pauseButton", pauseHolder, Place::centre({0, 0}, {100, 100}), "II",
+                                      colours::kRed, &LevelManager::Pause, level);
     level.pauseButton = &pause.gameObject();
 
-    // The hidden button: a see-through patch under the level number.
-    UiButton& debug = makePlainButton("DebugButton", panel, Place::at({0, 1}, {90, -260}, {180, 120}), "",
+    // The hidden button: a see-through patch over the mode's title.
+    UiButton& debug = makePlainButton("DebugButton", title, Place::at({0, 0.5f}, {180, 0}, {300, 100}), "",
                                       Rgba{1, 1, 1, 0}, &LevelManager::DebugMode, level);
     (void)debug;
 
-    UiImage& ramp = makeImage("RampsWarningSign", panel, Place::centre({0, 420}, {420, 120}), colours::kAmber);
+    UiImage& ramp = makeImage("RampsWarningSign", panel,
+                              run_layout::band(run_layout::kNoticeTop, {460, run_layout::kNoticeHeight}),
+                              colours::kAmber);
     makeText("Label", ramp.gameObject(), Place::fill(), "RAMP AHEAD", 56, colours::kInk);
     ramp.gameObject().setActive(false);
     level.RampsWarningSign = &ramp.gameObject();

@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "run/items_spawn_manager.h"
+#include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/player_car.h"
 #include "scenes/detail/scene_parts.h"
@@ -110,7 +111,8 @@ void buildRamps(Object& root, Object& screen) {
     // The manager's own scale is the warning's timer: the sign lives on the screen.
     Object& managerObject = Object::create("RampsManager", &root);
     auto& ramps = managerObject.addComponent<RampsManager>();
-    UiImage& sign = makeImage("RampsWarningSign", screen, Place::centre({0, 200}, {560, 120}), kWarningOrange);
+    UiImage& sign = makeImage("RampsWarningSign", screen,
+                              run_layout::band(run_layout::kNoticeTop, {560, run_layout::kNoticeHeight}), kWarningOrange);
     sign.raycastTarget = false;
     makeText("Label", sign.gameObject(), Place::fill(), "RAMP AHEAD!", 64, colours::kInk);
     sign.gameObject().setActive(false);

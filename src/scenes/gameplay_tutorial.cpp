@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "run/ftue_manager.h"
 #include "scenes/gameplay_pickups.h"
+#include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 
 #include <cmath>
@@ -14,9 +15,9 @@ using namespace scene;
 
 namespace {
 
-// The lane buttons' centres in the in-run panel: 440 above its foot, 230 in from a side.
-constexpr float kButtonCentreY = 440;
-constexpr float kButtonInset = 230;
+// The lane buttons' centres in the in-run panel.
+constexpr float kButtonCentreY = run_layout::kLaneButtonCentreY;
+constexpr float kButtonInset = run_layout::kLaneButtonInset;
 constexpr float kHandAboveButton = 300;
 // Far enough that a can or a coin placed now is still ahead after the 1.5 s before the
 // prompt and the lane change after it.

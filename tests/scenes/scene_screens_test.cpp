@@ -52,7 +52,8 @@ TEST_F(SceneScreenTest, EachSceneShowsItsOwnScreen) {
     Prefs::setInt("CurrentLevel", 3);
     engine.loadSceneImmediate(kSceneGameplay);
     frames(2);
-    expectNear(drawAndSample("gameplay.png", 200, 600), {0.22f, 0.23f, 0.26f, 1}, "the road");
+    // Low on the screen, beside the car and below the objective's intro: the road near it.
+    expectNear(drawAndSample("gameplay.png", 150, 800), {0.22f, 0.23f, 0.26f, 1}, "the road");
 }
 
 }  // namespace
