@@ -50,7 +50,6 @@ public:
     /// menu is up, plays, and writes the summaries to `out`, which must outlive the
     /// session. With quitWhenDone the app is asked to quit at the end.
     void startSession(AutoplayPlan plan, std::ostream& out, bool quitWhenDone);
-    bool sessionDone() const { return stage_ == Stage::Done; }
     /// The runs finished so far in this session.
     const std::vector<autopilot::RunSummary>& runs() const { return runs_; }
 

@@ -136,8 +136,6 @@ PoliceCar& makePoliceParts(Object* parent) {
 
 }  // namespace
 
-Object& makePoliceCar(Object* parent) { return makePoliceParts(parent).gameObject(); }
-
 void buildGameplayPolice(const GameplayParts& parts) {
     Object& sceneRoot = need(parts.root, "buildGameplayPolice", "scene root");
     ConstructionScope scope;

@@ -11,9 +11,6 @@ class TrafficCar;
 /// Adds PoliceCarManager and the (inactive) police car under parts.root (throws without one).
 void buildGameplayPolice(const GameplayParts& parts);
 
-/// The police car: tag "Police" with a kinematic body, its trigger on the first child
-/// (also tagged "Police"), a blue-and-white body and a light bar.
-Object& makePoliceCar(Object* parent);
 
 /// Puts BackCollision on car's rear trigger, with the car's parachute and a sparks
 /// effect. Hook it to TrafficPool::onCarCreated so every car, extra traffic included,

@@ -99,14 +99,6 @@ void decorateCard(UiImage& face, float edge, Rgba edgeColour) {
     edges(face.gameObject(), edge, edgeColour);
 }
 
-UiText& makeHeading(const std::string& name, Object& parent, const Place& place, const std::string& text,
-                    float fontSize) {
-    UiText& t = makeText(name, parent, place, text, fontSize, colours::kGold);
-    t.bestFit = true;
-    t.bestFitMinSize = fontSize * 0.5f;
-    return t;
-}
-
 Object& makeCoinIcon(const std::string& name, Object& parent, const Place& place) {
     Object& o = makePanel(name, parent, place);
     const float s = place.size.x;

@@ -50,9 +50,6 @@ LabelledButton makeLabelledButton(const std::string& name, Object& parent, const
 /// top. The pieces are children named "Edge*"/"Shine" that take no touches; call it after
 /// the rect's own children so they draw over its face but under nothing important.
 void decorateCard(UiImage& face, float edge = 6.f, Rgba edgeColour = {0, 0, 0, 0.45f});
-/// A heading: large amber text with a dark shadow text child under the same name + "Shadow".
-UiText& makeHeading(const std::string& name, Object& parent, const Place& place, const std::string& text,
-                    float fontSize);
 /// A coin drawn with quads (a gold disc look: square rim, lighter face, a stroke), centred
 /// at `pos` of its parent and `size` wide. Takes no touches.
 Object& makeCoinIcon(const std::string& name, Object& parent, const Place& place);

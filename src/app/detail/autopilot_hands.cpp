@@ -41,10 +41,4 @@ void Hands::tapTrap() {
         if (Object* b = findDeep(ui, "BreakLockButton")) UiInput::tap(*b);
 }
 
-bool tapFirst(Object* panel, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (Object* b = findDeep(panel, n); b && UiInput::tap(*b) == TapRefusal::None) return true;
-    return false;
-}
-
 }  // namespace lr::autopilot

@@ -20,7 +20,4 @@ private:
     int sinceTap_ = 0;
 };
 
-/// Taps the first of these named buttons under `panel` that takes a touch; false if none.
-bool tapFirst(Object* panel, std::initializer_list<const char*> names);
-
 }  // namespace lr::autopilot

@@ -66,7 +66,6 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
     std::uint64_t frameCount() const { return frameCount_; }
-    bool inFixedStep() const { return inFixedStep_; }
     /// At most this many physics steps per frame; the rest of the backlog is dropped.
     int maxStepsPerFrame = 17;
 
@@ -235,7 +234,6 @@ struct Time {
 struct SceneManager {
     static void loadScene(int index) { Engine::current().loadScene(index); }
     static int activeIndex() { return Engine::current().activeSceneIndex(); }
-    static std::string activeName() { return Engine::current().activeSceneName(); }
 };
 
 }  // namespace lr

@@ -52,7 +52,6 @@ SphereCollider::SphereCollider(float radius, bool trigger) : Collider(false) {
     setTrigger(trigger);
 }
 
-void SphereCollider::setRadius(float r) { radius_ = nonNegative(r, *this, "SphereCollider radius"); }
 
 BoxCollider::BoxCollider(const Vec3& size, bool trigger) : Collider(true) {
     if (!(size.x >= 0 && size.y >= 0 && size.z >= 0) || !finite(size)) {

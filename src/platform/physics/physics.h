@@ -75,7 +75,6 @@ public:
     /// Radius in the object's own units; negative or non-finite values are logged and
     /// replaced by 0.
     float radius() const { return radius_; }
-    void setRadius(float r);
     std::string_view typeName() const override { return "SphereCollider"; }
 
 private:

@@ -65,14 +65,6 @@ void Camera::setFarClipPlane(float distance) {
     farClipPlane_ = distance;
 }
 
-void Camera::setNearClipPlane(float distance) {
-    if (!finite(distance) || distance <= 0) {
-        Log::info("Camera nearClipPlane {} is not positive; using 0.3", distance);
-        distance = 0.3f;
-    }
-    nearClipPlane_ = distance;
-}
-
 Camera* Camera::main() {
     for (Camera* c : cameras())
         if (c->isActiveAndEnabled()) return c;

@@ -31,7 +31,6 @@ public:
     float farClipPlane() const { return farClipPlane_; }
     void setFarClipPlane(float distance);
     float nearClipPlane() const { return nearClipPlane_; }
-    void setNearClipPlane(float distance);
     Rgba backgroundColor{0.19f, 0.30f, 0.47f, 1};
 
     /// The first camera, in creation order, that is enabled on an active object; or null.

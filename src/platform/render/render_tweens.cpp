@@ -30,11 +30,6 @@ Tween lightColor(Component& owner, Light& light, const Rgba& end, float duration
                                 [](Light& l, const Rgba& v) { l.color = v; });
 }
 
-Tween lightIntensity(Component& owner, Light& light, float end, float duration) {
-    return componentValue<float>(owner, light, end, duration, [](Light& l) { return l.intensity; },
-                                 [](Light& l, const float& v) { l.intensity = v; });
-}
-
 Tween fogColor(Component& owner, const Rgba& end, float duration) {
     return color(owner, [] { return RenderSettings::fogColor; }, [](const Rgba& v) { RenderSettings::fogColor = v; },
                  end, duration);

@@ -13,7 +13,6 @@ namespace lr::tween {
 
 /// A light's colour.
 Tween lightColor(Component& owner, Light& light, const Rgba& end, float duration);
-Tween lightIntensity(Component& owner, Light& light, float end, float duration);
 /// RenderSettings::fogColor.
 Tween fogColor(Component& owner, const Rgba& end, float duration);
 /// RenderSettings::ambientLight.

@@ -173,7 +173,6 @@ void CrashReporter::installHandlers() {
         Log::info("CrashReporter: crash reports go to {}", st.reportPath);
 }
 
-bool CrashReporter::handlersInstalled() { return detail::crashHandlersInstalled(); }
 
 CrashThreadScope::CrashThreadScope() : stack_(detail::crashThreadStackBegin()) {}
 CrashThreadScope::~CrashThreadScope() { detail::crashThreadStackEnd(stack_); }

@@ -50,7 +50,6 @@ public:
     /// Reports uncaught exceptions and fatal signals as crashes from now on
     /// (idempotent). Opens the report file of this launch when init gave a folder.
     static void installHandlers();
-    static bool handlersInstalled();
     /// Where this launch's report would go; empty without a data folder.
     static std::string reportPath();
 };

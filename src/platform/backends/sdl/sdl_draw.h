@@ -38,7 +38,6 @@ public:
 
     /// Draws over the whole target: black bars, then the list inside the letterbox.
     void draw(const DrawList& dl, int targetW, int targetH);
-    std::size_t cachedTexts() const { return texts_.size(); }
 
 private:
     struct TextTex {
