@@ -2,6 +2,7 @@
 
 #include "presentation/hazard_warnings.h"
 #include "scenes/scene_widgets.h"
+#include "scenes/warning_sounds.h"
 
 #include <string>
 
@@ -61,6 +62,10 @@ HazardWarnings& buildGameplayWarnings(const GameplayParts& parts) {
     warnings.of(ScheduledHazard::Helicopter).sign =
         &makeSign("HeliWarningSign", screen, Place::at({0.5f, 0}, {0, kHeliFromBottom}, kHeliSignSize),
                   kRescueOrange, kHazardBlack, colours::kInk, "HELICOPTER\nBEHIND!");
+    const WarningClips& clips = warningClips();
+    warnings.of(ScheduledHazard::PoliceCar).sound = clips.siren;
+    warnings.of(ScheduledHazard::Train).sound = clips.horn;
+    warnings.of(ScheduledHazard::Helicopter).sound = clips.rotor;
     return warnings;
 }
 

@@ -148,8 +148,10 @@ TEST_P(GameplayWarningsTest, TheScheduledHazardIsAnnouncedAtLeastOneAndAHalfSeco
     std::printf("%s: send due %.2f, sign %.2f, reach %.2f\n", c.name, sendAt, seen.sign.value_or(-1), seen.reach.value_or(-1));
     ASSERT_TRUE(seen.reach) << "the schedule sent no " << c.name;
     ASSERT_TRUE(seen.sign) << "no sign before the " << c.name << " came";
+    ASSERT_TRUE(seen.sound) << "no " << c.sound << " before the " << c.name << " came";
     EXPECT_GE(*seen.reach - *seen.sign, kWarningSeconds) << c.name << ": sign at " << *seen.sign << ", reach at "
                                                         << *seen.reach;
+    EXPECT_NEAR(*seen.sound, *seen.sign, 1e-4f) << "the sound comes with the sign";
     EXPECT_LT(*seen.reach - *seen.sign, 4.f) << "a warning long before is no warning";
     // The sign goes once the hazard is there.
     bool down = false;
@@ -171,7 +173,9 @@ TEST_P(GameplayWarningsTest, AHazardSentAtOnceIsAnnouncedAtItsSend) {
         }
     });
     ASSERT_TRUE(seen.sign) << "no " << c.name << " sign";
+    ASSERT_TRUE(seen.sound) << "no " << c.sound;
     EXPECT_NEAR(*seen.sign, sentAt, 1e-4f) << "the sign comes with the send";
+    EXPECT_NEAR(*seen.sound, sentAt, 1e-4f) << "the sound comes with the send";
 }
 
 INSTANTIATE_TEST_SUITE_P(

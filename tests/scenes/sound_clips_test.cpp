@@ -4,6 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/prefs/prefs.h"
 #include "scenes/game_sounds.h"
+#include "scenes/warning_sounds.h"
 #include "support/world.h"
 
 #include <algorithm>
@@ -103,33 +104,60 @@ constexpr Expected kEffects[] = {
     {"magnet_hum", 0.55f, 300, 1500},  {"oil_slide", 0.55f, 300, 2000}, {"crash_hit", 0.8f, 40, 700},
 };
 
+// The checks every one-shot clip meets; with LR_SOUND_WAV_DIR set its figures are printed
+// and the clip is written there as `file`.wav.
+Measure checkOneShot(const AudioClip& c, const Expected& e, const std::string& file) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.name, e.name);
+    EXPECT_NEAR(c.lengthSeconds, e.seconds, 0.001f);
+    const Measure m = measure(c);
+    EXPECT_LT(m.peak, 0.9) << "no clipping, and headroom for several at once";
+    EXPECT_GT(m.peak, 0.4) << "loud enough to hear over the music";
+    EXPECT_LT(std::abs(m.dc), 0.002);
+    EXPECT_LT(m.edgeIn, 0.03) << "starts without a click";
+    EXPECT_LT(m.edgeOut, 0.005) << "ends without a click";
+    EXPECT_EQ(c.samples.front(), 0);
+    EXPECT_EQ(c.samples.back(), 0);
+    EXPECT_GT(m.centroidHz, e.minCentroid);
+    EXPECT_LT(m.centroidHz, e.maxCentroid);
+    if (const char* dir = std::getenv("LR_SOUND_WAV_DIR")) {
+        std::printf("%-15s %-13s %.2f s peak %.2f dc %+.4f onset step %.3f centroid %5.0f Hz dominant %5.0f Hz\n",
+                    file.c_str(), c.name.c_str(), static_cast<double>(c.lengthSeconds), m.peak, m.dc, m.edgeIn,
+                    m.centroidHz, m.dominantHz);
+        writeWav(std::string(dir) + "/" + file + ".wav", c);
+    }
+    return m;
+}
+
 TEST(SoundClipsTest, EveryEffectIsCleanSafelyBelowFullScaleAndAsLongAsMeant) {
-    const char* dir = std::getenv("LR_SOUND_WAV_DIR");
     const auto& clips = gameEffectClips();
     ASSERT_EQ(clips.size(), std::size(kEffects));
-    for (std::size_t i = 0; i < clips.size(); ++i) {
-        const AudioClip& c = *clips[i];
-        const Expected& e = kEffects[i];
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.name, e.name);
-        EXPECT_NEAR(c.lengthSeconds, e.seconds, 0.001f);
-        const Measure m = measure(c);
-        EXPECT_LT(m.peak, 0.9) << "no clipping, and headroom for several at once";
-        EXPECT_GT(m.peak, 0.4) << "loud enough to hear over the music";
-        EXPECT_LT(std::abs(m.dc), 0.002);
-        EXPECT_LT(m.edgeIn, 0.03) << "starts without a click";
-        EXPECT_LT(m.edgeOut, 0.005) << "ends without a click";
-        EXPECT_EQ(c.samples.front(), 0);
-        EXPECT_EQ(c.samples.back(), 0);
-        EXPECT_GT(m.centroidHz, e.minCentroid);
-        EXPECT_LT(m.centroidHz, e.maxCentroid);
-        if (dir) {
-            std::printf("%zu %-13s %.2f s peak %.2f dc %+.4f onset step %.3f centroid %5.0f Hz dominant %5.0f Hz\n", i,
-                        c.name.c_str(), static_cast<double>(c.lengthSeconds), m.peak, m.dc, m.edgeIn,
-                        m.centroidHz, m.dominantHz);
-            writeWav(std::string(dir) + "/" + std::to_string(i) + "_" + c.name + ".wav", c);
-        }
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        checkOneShot(*clips[i], kEffects[i], std::to_string(i) + "_" + clips[i]->name);
+}
+
+// The warnings beside the table: clean like the effects, and each with its own voice, its
+// strongest pitch where its source sings (the siren's two notes, the horn's chord, the
+// rotor's low beat).
+TEST(SoundClipsTest, TheHazardWarningsAreCleanAndEachSoundsLikeItsHazard) {
+    struct Warning {
+        ClipRef clip;
+        Expected e;
+        double minDominant, maxDominant;
+    };
+    const WarningClips& w = warningClips();
+    const Warning warnings[] = {
+        {w.siren, {"siren", 1.6f, 700, 2500}, 640, 880},
+        {w.horn, {"horn", 1.3f, 300, 1500}, 270, 420},
+        {w.rotor, {"rotor", 1.8f, 60, 900}, 40, 300},
+    };
+    for (const Warning& x : warnings) {
+        ASSERT_NE(x.clip, nullptr) << x.e.name;
+        const Measure m = checkOneShot(*x.clip, x.e, std::string("warning_") + x.e.name);
+        EXPECT_GE(m.dominantHz, x.minDominant) << x.e.name;
+        EXPECT_LE(m.dominantHz, x.maxDominant) << x.e.name;
     }
+    EXPECT_EQ(gameEffectClips().size(), std::size(kEffects)) << "the effect table keeps its nine clips";
 }
 
 TEST(SoundClipsTest, TheMusicLoopsWithoutASeamOrASilentBeat) {
