@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lr::test {
@@ -132,6 +133,25 @@ protected:
                     what, kmh, v.seconds, v.endedBy.c_str(), covers.size(), banners);
         return v;
     }
+
+    // Every notice a run can show, each at its resting place, all at once: the letters of
+    // a word, a completed word, low fuel, a ramp, and the hazards' warning signs.
+    void showEveryNotice() {
+        for (const std::string_view name : {"CollectionLettersPanels", "WordComplete", "LowFuelIndication",
+                                            "RampsWarningSign", "PoliceWarningSign", "TrainWarningSign",
+                                            "HeliWarningSign"}) {
+            const std::vector<Object*> all = engine.findAll(name);
+            EXPECT_FALSE(all.empty()) << name;
+            for (Object* o : all) {
+                o->setActive(true);
+                // The tray and the word's banner slide in to their anchored (0, 0).
+                if (name == "CollectionLettersPanels" || name == "WordComplete")
+                    live(Weak<UiRect>(o->getComponent<UiRect>())).anchoredPosition = Vec2(0);
+            }
+        }
+        if (UiText* word = engine.findAll("WordCompleteText").front()->getComponent<UiText>())
+            word->text = "Word Completed: FLY";
+    }
 };
 
 TEST_F(RoadInViewTest, AtTopSpeedTwoAndAHalfSecondsOfRoadAheadShowUnderNoInterface) {
@@ -149,6 +169,17 @@ TEST_F(RoadInViewTest, AtTopSpeedTwoAndAHalfSecondsOfRoadAheadShowUnderNoInterfa
     const RoadView boosted = measure("nitro", vehicle->topSpeed());
     EXPECT_GE(vehicle->topSpeed(), nitro.orignalSpeed + nitro.nitroBoost - 1e-3f);
     EXPECT_GE(boosted.seconds, kWantedSeconds) << "the road ahead ends at " << boosted.endedBy;
+}
+
+TEST_F(RoadInViewTest, EveryNoticeARunShowsKeepsOffTheRoadAhead) {
+    enterRun();
+    ASSERT_NE(NitroManager::instance, nullptr);
+    NitroManager::instance->ApplyNitro();
+    advance(1);
+    showEveryNotice();
+    frames(1);
+    const RoadView v = measure("nitro, every notice up", VehicleController::activePlayerVehicle()->topSpeed());
+    EXPECT_GE(v.seconds, kWantedSeconds) << "the road ahead ends at " << v.endedBy;
 }
 
 }  // namespace
