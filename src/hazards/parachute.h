@@ -22,7 +22,8 @@ public:
     /// Deactivates this object.
     void DisavleParachute();
 
-    /// Gives chute a Parachute and its ride animation (kept if it has them already).
+    /// Gives chute a Parachute and its ride animation (kept if it has them already); the
+    /// chute's looks are the scene's.
     static Parachute& fitTo(Object& chute);
 
     std::string_view typeName() const override { return "Parachute"; }

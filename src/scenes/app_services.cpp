@@ -10,6 +10,7 @@
 #include "platform/services/remote_config.h"
 
 #include "ads/ads_manager.h"
+#include "scenes/ads_manager_object.h"
 
 namespace lr {
 namespace {

@@ -79,16 +79,44 @@ void tuneSchedule(ItemsSpawnManager& s, float hardness) {
     s.NextTimeToSendRamps = 0;
 }
 
+// The chute every traffic car hangs from after a throw.
+constexpr Rgba kCord{0.9f, 0.9f, 0.85f, 1};
+constexpr Rgba kStripeOnRed{0.98f, 0.98f, 0.98f, 1};
+constexpr Rgba kStripeOnWhite{0.95f, 0.3f, 0.3f, 1};
+
+// Cords down to the car and a stripe across each canopy half, added after the halves
+// so they stay the chute's first two children. A stripe grows and folds with its half.
+void dressChute(Object& chute) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        Object* half = chute.child(i);
+        const Visual* canopy = half ? half->getComponent<Visual>() : nullptr;
+        if (!canopy) continue;
+        const Vec3 s = canopy->size;
+        box(part("Stripe", *half, {0, s.y * 0.6f, 0}), i == 0 ? kStripeOnRed : kStripeOnWhite,
+            {s.x * 0.35f, s.y * 0.3f, s.z * 1.01f});
+    }
+    for (float x : {-1.4f, 1.4f})
+        for (float z : {-0.8f, 0.8f}) box(part("Cord", chute, {x * 0.8f, -0.2f, z * 0.8f}), kCord, {0.04f, 1.2f, 0.04f});
+}
+
+// The behaviour and the looks, once per chute.
+void fitParachute(Object& chute) {
+    if (chute.getComponent<Parachute>()) return;
+    ConstructionScope scope;
+    Parachute::fitTo(chute);
+    dressChute(chute);
+}
+
 // The pool hands every car it makes, base and extra, to its hook: the parachute is
 // fitted there, after whatever the scene already hooks (the rear trigger). Cars made
 // before this part runs get theirs at once.
 void fitTrafficParachutes(TrafficPool& pool) {
     pool.onCarCreated = [before = std::move(pool.onCarCreated)](TrafficCar& car) {
         if (before) before(car);
-        Parachute::fitTo(car.parachute());
+        fitParachute(car.parachute());
     };
     for (Object* child : pool.gameObject().children())
-        if (const TrafficCar* car = child->getComponent<TrafficCar>()) Parachute::fitTo(car->parachute());
+        if (const TrafficCar* car = child->getComponent<TrafficCar>()) fitParachute(car->parachute());
 }
 
 // The traffic of level 1 and of an endless start; the hardest keeps its spawn window

@@ -1,11 +1,11 @@
 #include "scenes/gameplay_heli.h"
 
-#include "hazards/detail/word_list.h"
 #include "hazards/heli_manager.h"
 #include "hazards/heli_movement.h"
 #include "platform/render/render.h"
 #include "presentation/rotate_around.h"
 #include "scenes/gameplay_layout.h"
+#include "scenes/gameplay_letters.h"
 #include "scenes/scene_widgets.h"
 
 #include <string>
@@ -107,8 +107,8 @@ void buildGameplayHeli(const GameplayParts& parts) {
 
     Object& managerObject = Object::create("HeliManager", &sceneRoot);
     auto& heli = managerObject.addComponent<HeliManager>();
-    heli.words = word_list::defaultWords();
-    heli.Letters = word_list::letterTemplates();
+    heli.words = heli_templates::defaultWords();
+    heli.Letters = heli_templates::letterTemplates();
 
     Object& helicopter = makeHelicopter(sceneRoot);
     heli.Helicopter = &helicopter;

@@ -4,6 +4,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "presentation/rotate_around.h"
 #include "scenes/gameplay_layout.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/coin.h"
@@ -135,6 +136,42 @@ PickablePoolingManager& makePool(Object& parent, const char* name, ObjectTemplat
     pool.DistanceToPlayer = distance;
     pool.NextTimeToSendObject = interval;
     return pool;
+}
+
+constexpr Rgba kMagnetField{0.75f, 0.35f, 1, 0.35f};
+
+// A slowly turning violet ring on the road around the car while the magnet pulls: two
+// squares of flats at 45 degrees. The volume rides in the car's frame, so the ring
+// undoes the car's turn and scale to lie flat in metres.
+void addMagnetField(Object& volume) {
+    const Vec3 s = volume.transform.lossyScale();
+    const float k = s.x > 0 ? 1 / s.x : 1;
+    Object& field = Object::create("MagnetField", &volume);
+    field.transform.setLocalEulerAngles({90, 0, 0});
+    field.transform.setLocalScale(Vec3(k));
+    field.addComponent<RotateAround>().eular = Vec3(0, 45, 0);
+    constexpr float r = 3.2f, w = 0.18f;
+    for (float turn : {0.f, 45.f}) {
+        Object& square = Object::create("Ring", &field);
+        square.transform.setLocalPosition({0, 0.05f, 0});
+        square.transform.setLocalEulerAngles({0, turn, 0});
+        for (float side : {-1.f, 1.f})
+            for (int axis = 0; axis < 2; ++axis) {
+                Object& bar = Object::create("Bar", &square);
+                bar.transform.setLocalPosition(axis == 0 ? Vec3(side * r, 0, 0) : Vec3(0, 0, side * r));
+                auto& v = bar.addComponent<Visual>();
+                v.shape = VisualShape::Flat;
+                v.color = kMagnetField;
+                v.size = axis == 0 ? Vec3(w, 0, 2 * r * 0.83f) : Vec3(2 * r * 0.83f, 0, w);
+            }
+    }
+}
+
+// The car's magnet volume: the behaviour that pulls coins in, and its ring.
+void fitMagnetVolume(Object& volume) {
+    if (volume.getComponent<MagnetSphere>()) return;
+    volume.addComponent<MagnetSphere>();
+    addMagnetField(volume);
 }
 
 struct Hud {
@@ -275,7 +312,7 @@ void buildGameplayPickups(const GameplayParts& parts) {
     collector.addComponent<PoolCollector>();
     collector.addComponent<CollectorFollow>();
 
-    attachMagnetSphere(magnetVolume);
+    fitMagnetVolume(magnetVolume);
 
     auto& coinsManager = Object::create("CoinsManager", &root).addComponent<CoinsManager>();
     coinsManager.CoinsPickablePoolingManager = &coins;

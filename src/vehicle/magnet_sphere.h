@@ -13,7 +13,4 @@ public:
     std::string_view typeName() const override { return "MagnetSphere"; }
 };
 
-/// Puts a MagnetSphere on the car's magnet volume object unless it carries one already.
-void attachMagnetSphere(Object& magnetVolume);
-
 }  // namespace lr

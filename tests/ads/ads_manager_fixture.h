@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/ad_network.h"
+#include "scenes/ads_manager_object.h"
 #include "support/world.h"
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include "support/world.h"
 
 #include "ads/ads_manager.h"
+#include "scenes/ads_manager_object.h"
 
 namespace lr::test {
 namespace {

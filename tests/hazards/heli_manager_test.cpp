@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "scenes/gameplay_heli.h"
+#include "scenes/gameplay_letters.h"
 #include "scenes/gameplay_player_car.h"
 #include "scenes/scene_widgets.h"
 #include "support/world.h"
@@ -301,10 +302,10 @@ TEST(HeliWordList, KeepsOnlyWordsOfLettersAToZ) {
     EXPECT_EQ(words[1].Letters, "CAR");
     EXPECT_TRUE(Log::contains("\"UF0\""));
 
-    std::vector<Word> defaults = word_list::defaultWords();
+    std::vector<Word> defaults = heli_templates::defaultWords();
     EXPECT_GE(defaults.size(), 6u);
     EXPECT_EQ(word_list::validate(defaults), 0);
-    EXPECT_EQ(word_list::letterTemplates().size(), 26u);
+    EXPECT_EQ(heli_templates::letterTemplates().size(), 26u);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Every parachuted letter must read at a glance from the game's camera: the drawn frame
 // holds its letter, in white on a board dark enough for it, and nothing of the pickup
 // (canopy, cords, frame) is drawn over the letter afterwards.
-#include "hazards/detail/word_list.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/render.h"
+#include "scenes/gameplay_letters.h"
 #include "support/world.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST_F(LetterLookTest, EveryLetterIsDrawnLastOnADarkBoard) {
     for (int k = 0; k < 26; ++k) {
         const std::string letter(1, static_cast<char>('A' + k));
         SCOPED_TRACE(letter);
-        Object& pickup = word_list::makeLetterPickup(nullptr, k);
+        Object& pickup = heli_templates::makeLetterPickup(nullptr, k);
         pickup.transform.setPosition({0, 0, 10});
         frames(1);
 

@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "menus/main_manager.h"
 #include "menus/shop_manager.h"
+#include "scenes/ads_manager_object.h"
 #include "scenes/menu_shop.h"
 #include "shell/flow_world.h"
 

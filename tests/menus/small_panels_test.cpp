@@ -6,6 +6,7 @@
 #include "menus/time_counter.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
+#include "scenes/ads_manager_object.h"
 #include "support/world.h"
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "platform/kits/vehicle.h"
 #include "platform/services/ad_network.h"
 #include "run/level_manager.h"
+#include "scenes/ads_manager_object.h"
 #include "shell/flow_world.h"
 #include "vehicle/coins_manager.h"
 
