@@ -187,7 +187,7 @@ bool SessionPlayer::press(Object* o) {
     if (shots && touchAllowed(*o)) {
         std::string error;
         const std::string file = fmt::format("{}/{:03}-{}.png", shots, ++shotCount_, o->name);
-        if (!saveScreenshotPng(file, Screen::width(), Screen::height(), error)) Log::info("session: {}", error);
+        if (!saveScreenshotPng(file, Screen::width(), Screen::height(), error)) Log::error("session: {}", error);
     }
     const TouchResult r = touchObject(*o);
     // With LR_SESSION_TRACE set, every touch that took goes to the error stream.

@@ -236,7 +236,7 @@ std::string Driver::handle(std::string_view line) {
         if (e.by) r["by"] = e.by->empty() ? Reply(nullptr) : Reply(*e.by);
         return dumpLine(r);
     } catch (const std::exception& e) {
-        Log::info("Driver: command '{}' failed: {}", line, e.what());
+        Log::warning("Driver: command '{}' failed: {}", line, e.what());
         Reply r;
         r["ok"] = false;
         r["error"] = std::string("command failed: ") + e.what();

@@ -246,6 +246,9 @@ std::string log(const DriverCall& c) {
     const auto n = w.size() == 2 ? parseInteger(w[1], "log", 0, 1'000'000) : 50;
     Reply r = okReply();
     r["lines"] = Log::lastLines(static_cast<std::size_t>(n));
+    // Beside the lines, not in them: callers compare the lines' words.
+    auto& levels = r["levels"] = Reply::array();
+    for (const Log::Level level : Log::lastLevels(static_cast<std::size_t>(n))) levels.push_back(Log::levelName(level));
     return dumpLine(r);
 }
 

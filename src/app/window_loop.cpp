@@ -58,7 +58,7 @@ struct Window {
         if (withVsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         renderer = SDL_CreateRenderer(window, -1, flags);
         if (!renderer) {
-            Log::info("Window: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            Log::warning("Window: no accelerated renderer ({}); drawing in software", SDL_GetError());
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!renderer) return false;
@@ -126,7 +126,7 @@ public:
         std::filesystem::rename(aside, path_, ec);
         if (ec && !warned_) {
             warned_ = true;
-            Log::info("Window: the report '{}' cannot be written: {}", path_, ec.message());
+            Log::error("Window: the report '{}' cannot be written: {}", path_, ec.message());
         }
     }
 
@@ -272,7 +272,7 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     }
     SDL_SetWindowMinimumSize(win.window, kWindowW / 4, kWindowH / 4);
     if (!win.makeRenderer(Application::vSyncCount() > 0)) {
-        Log::info("Window: no renderer at all: {}", SDL_GetError());
+        Log::error("Window: no renderer at all: {}", SDL_GetError());
         SDL_Quit();
         return 1;
     }
@@ -281,10 +281,11 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     if (Application::sleepTimeout() == -1) SDL_DisableScreenSaver();
     AudioBackend::useMixer();
     Application::setUrlOpener([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) Log::info("Window: cannot open {}: {}", url, SDL_GetError());
+        if (SDL_OpenURL(url.c_str()) != 0) Log::warning("Window: cannot open {}: {}", url, SDL_GetError());
     });
     ShareSheet::setClipboardWriter([](const std::string& text) {
-        if (SDL_SetClipboardText(text.c_str()) != 0) Log::info("Window: cannot set the clipboard: {}", SDL_GetError());
+        if (SDL_SetClipboardText(text.c_str()) != 0)
+            Log::warning("Window: cannot set the clipboard: {}", SDL_GetError());
     });
     // The player sees and answers the services' ads and dialogs here.
     ServiceOverlay::install();

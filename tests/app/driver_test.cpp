@@ -364,6 +364,13 @@ TEST_F(DriverTest, AppReportsTheApplicationSettings) {
         EXPECT_TRUE(r.contains(key)) << key;
     Log::info("driver test line");
     EXPECT_EQ(ok("log 1")["lines"], Json::parse(R"(["driver test line"])"));
+    // The levels sit beside the lines, one for each, in the same order.
+    Log::warning("driver test warning");
+    Log::error("driver test error");
+    const Json r3 = ok("log 3");
+    EXPECT_EQ(r3["lines"], Json::parse(R"(["driver test line","driver test warning","driver test error"])"));
+    EXPECT_EQ(r3["levels"], Json::parse(R"(["info","warning","error"])"));
+    EXPECT_EQ(ok("log 0")["levels"], Json::array());
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ private:
 
 std::unique_ptr<AudioBackend> openMixerBackend() {
     if (!lrAudioOpen()) {
-        Log::info("Audio is silent: the browser has no Web Audio");
+        Log::error("Audio is silent: the browser has no Web Audio");
         return nullptr;
     }
     return std::make_unique<WebAudioBackend>();

@@ -141,7 +141,7 @@ EMSCRIPTEN_KEEPALIVE void lr_web_key(int key, int down) {
     if (!app().engine) return;
     static constexpr Key kKeys[] = {Key::Left, Key::Right, Key::Back};
     if (key < 0 || key > 2) {
-        Log::info("Web: key code {} is not one of 0 (left), 1 (right), 2 (back); ignored", key);
+        Log::warning("Web: key code {} is not one of 0 (left), 1 (right), 2 (back); ignored", key);
         return;
     }
     KeyInput::deliver(kKeys[key], down != 0);
@@ -197,7 +197,7 @@ int main() {
     // Progress reaches the browser's storage within half a second of a change, not only
     // when the page is hidden: a tab can be killed without notice.
     setenv("LR_PREFS_FLUSH_MS", "500", 1);
-    if (!Prefs::open(kDataDir)) Log::info("Web: the browser's storage is not usable; progress lives in memory only");
+    if (!Prefs::open(kDataDir)) Log::error("Web: the browser's storage is not usable; progress lives in memory only");
     CrashReporter::init(kDataDir);
     registerReflectedClasses();
     WebApp& a = app();

@@ -159,9 +159,9 @@ PrefsOutcome PrefsFile::open(const std::string& path, PrefsMap& out, std::string
             // The good entries play on; the item as it was is kept aside for a look later.
             std::string why;
             const std::string aside = copyAside(path, why);
-            Log::info("Prefs: stored entries {} hold neither a 32-bit integer nor a string; dropped, {}",
-                      fmt::join(dropped, ", "),
-                      aside.empty() ? fmt::format("and the item cannot be kept aside ({})", why)
+            Log::warning("Prefs: stored entries {} hold neither a 32-bit integer nor a string; dropped, {}",
+                         fmt::join(dropped, ", "),
+                         aside.empty() ? fmt::format("and the item cannot be kept aside ({})", why)
                                     : fmt::format("the item as it was is kept as '{}'", aside));
         }
     }

@@ -42,11 +42,11 @@ double now() { return Engine::exists() ? Engine::current().time() : 0.0; }
 
 float checked(float v, float lo, float hi, const char* what, const Object& o, float fallback) {
     if (!std::isfinite(v)) {
-        Log::info("AudioSource on {}: {} {} is not finite; using {}", o.name, what, v, fallback);
+        Log::warning("AudioSource on {}: {} {} is not finite; using {}", o.name, what, v, fallback);
         return fallback;
     }
     if (v < lo || v > hi) {
-        Log::info("AudioSource on {}: {} {} is outside {} .. {}; clamped", o.name, what, v, lo, hi);
+        Log::warning("AudioSource on {}: {} {} is outside {} .. {}; clamped", o.name, what, v, lo, hi);
         return std::clamp(v, lo, hi);
     }
     return v;
@@ -66,7 +66,7 @@ ClipRef AudioClip::fromSamples(std::string name, std::vector<std::int16_t> sampl
 
 ClipRef AudioClip::tone(std::string name, float hz, float seconds, float endHz, float gain) {
     if (!(seconds > 0) || seconds > 60) {
-        Log::info("AudioClip {} length {} is outside 0 .. 60 s; using 0.2", name, seconds);
+        Log::warning("AudioClip {} length {} is outside 0 .. 60 s; using 0.2", name, seconds);
         seconds = 0.2f;
     }
     if (endHz <= 0) endHz = hz;
@@ -87,7 +87,7 @@ ClipRef AudioClip::tone(std::string name, float hz, float seconds, float endHz, 
 
 ClipRef AudioClip::noise(std::string name, float seconds, float gain) {
     if (!(seconds > 0) || seconds > 60) {
-        Log::info("AudioClip {} length {} is outside 0 .. 60 s; using 0.3", name, seconds);
+        Log::warning("AudioClip {} length {} is outside 0 .. 60 s; using 0.3", name, seconds);
         seconds = 0.3f;
     }
     const auto n = static_cast<std::size_t>(seconds * kSampleRate);
@@ -110,7 +110,7 @@ ClipRef AudioClip::load(const std::string& path) { return detail::loadClipWithMi
 
 void AudioListener::setVolume(float v) {
     if (!std::isfinite(v)) {
-        Log::info("AudioListener volume {} is not finite; using 1", v);
+        Log::warning("AudioListener volume {} is not finite; using 1", v);
         v = 1;
     }
     gListenerVolume = std::clamp(v, 0.f, 1.f);
@@ -192,7 +192,8 @@ void AudioSource::playOneShot(const ClipRef& c, float volumeScale) {
         return;
     }
     if (!std::isfinite(volumeScale) || volumeScale < 0) {
-        Log::info("AudioSource on {}: one-shot volume scale {} is invalid; using 1", gameObject().name, volumeScale);
+        Log::warning("AudioSource on {}: one-shot volume scale {} is invalid; using 1", gameObject().name,
+                     volumeScale);
         volumeScale = 1;
     }
     startVoice(c, volumeScale, false, true);

@@ -50,7 +50,7 @@ bool Engine::exists() { return g_current != nullptr; }
 
 void Engine::setTimeScale(float s) {
     if (!(s >= 0)) {  // also refuses NaN
-        Log::info("Time scale {} is invalid; using 0", s);
+        Log::warning("Time scale {} is invalid; using 0", s);
         s = 0;
     }
     timeScale_ = s;
@@ -340,9 +340,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& ex) {
-        Log::info("A routine threw and was ended: {}", ex.what());
+        Log::error("A routine threw and was ended: {}", ex.what());
     } catch (...) {
-        Log::info("A routine threw and was ended");
+        Log::error("A routine threw and was ended");
     }
 }
 
@@ -501,7 +501,7 @@ std::string Engine::activeSceneName() const {
 void Engine::loadScene(int index) {
     const bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](const SceneInfo& s) { return s.index == index; });
     if (!known) {
-        Log::info("Scene with build index {} is not in the build; load ignored", index);
+        Log::warning("Scene with build index {} is not in the build; load ignored", index);
         return;
     }
     if (pendingScene_ < 0) pendingScene_ = index;
@@ -519,7 +519,7 @@ void Engine::loadSceneImmediate(int index) {
     for (const auto& s : scenes_)
         if (s.index == index) info = &s;
     if (!info) {
-        Log::info("Scene with build index {} is not in the build; load ignored", index);
+        Log::warning("Scene with build index {} is not in the build; load ignored", index);
         return;
     }
     auto build = info->build;  // the builder may register scenes

@@ -18,6 +18,7 @@ struct LogState {
     struct Line {
         std::size_t at;
         std::size_t size;
+        Log::Level level;
     };
     bool enabled = true;
     std::vector<char> text;
@@ -42,7 +43,7 @@ struct LogState {
         const Line& l = lines[first];
         return l.at >= from && l.at < from + size;
     }
-    void add(std::string_view s) {
+    void add(std::string_view s, Log::Level level) {
         if (text.empty()) {
             text.resize(kCaptureBytes);
             lines.resize(kCaptureLimit);
@@ -56,7 +57,7 @@ struct LogState {
         while (oldestIn(end, s.size())) dropOldest();
         if (stored == kCaptureLimit) dropOldest();
         std::memcpy(text.data() + end, s.data(), s.size());
-        lines[(first + stored) % kCaptureLimit] = {end, s.size()};
+        lines[(first + stored) % kCaptureLimit] = {end, s.size(), level};
         ++stored;
         end += s.size();
     }
@@ -69,10 +70,10 @@ LogState& state() {
 
 }  // namespace
 
-void Log::write(std::string_view line) {
+void Log::write(std::string_view line, Level level) {
     auto& s = state();
     if (s.enabled) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    s.add(line);
+    s.add(line, level);
     ++s.total;
 }
 
@@ -86,6 +87,24 @@ std::vector<std::string> Log::lastLines(std::size_t n) {
     out.reserve(n);
     for (std::size_t i = s.stored - n; i < s.stored; ++i) out.emplace_back(s.line(i));
     return out;
+}
+
+std::vector<Log::Level> Log::lastLevels(std::size_t n) {
+    const auto& s = state();
+    n = std::min(n, s.stored);
+    std::vector<Level> out;
+    out.reserve(n);
+    for (std::size_t i = s.stored - n; i < s.stored; ++i) out.push_back(s.lines[(s.first + i) % kCaptureLimit].level);
+    return out;
+}
+
+std::string_view Log::levelName(Level level) {
+    switch (level) {
+        case Level::warning: return "warning";
+        case Level::error: return "error";
+        case Level::info: break;
+    }
+    return "info";
 }
 
 std::size_t Log::count() { return state().total; }

@@ -320,7 +320,7 @@ void Object::setParent(Object* p, bool worldPositionStays) {
     if (p == parent_) return;
     for (Object* a = p; a; a = a->parent_) {
         if (a == this) {
-            Log::info("setParent: '{}' cannot become a child of its own descendant '{}'", name, p->name);
+            Log::warning("setParent: '{}' cannot become a child of its own descendant '{}'", name, p->name);
             return;
         }
     }
@@ -366,7 +366,7 @@ void Object::destroy(float delaySeconds) {
 
 void Object::dontDestroyOnLoad() {
     if (parent_) {
-        Log::info("dontDestroyOnLoad only works for root objects ('{}' has a parent); keeping its root", name);
+        Log::warning("dontDestroyOnLoad only works for root objects ('{}' has a parent); keeping its root", name);
         root().persistentRoot_ = true;
         return;
     }

@@ -238,7 +238,7 @@ void TrafficPool::build() {
     built_ = true;
     if (!player) Log::info("TrafficPool {} has no player; traffic is placed around the pool", gameObject().name);
     if (baseCount < 0) {
-        Log::info("TrafficPool baseCount {} is negative; using 0", baseCount);
+        Log::warning("TrafficPool baseCount {} is negative; using 0", baseCount);
         baseCount = 0;
     }
     cars_.reserve(static_cast<std::size_t>(baseCount + 4 * std::max(0, extraBatchSize)));

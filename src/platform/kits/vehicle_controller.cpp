@@ -14,7 +14,7 @@ Weak<VehicleController> g_active;
 
 float checkedRate(std::string_view name, float v) {
     if (!std::isfinite(v) || v < 0) {
-        Log::info("VehicleController {} {} is not a finite value >= 0; using 0", name, v);
+        Log::warning("VehicleController {} {} is not a finite value >= 0; using 0", name, v);
         return 0;
     }
     return v;

@@ -12,7 +12,7 @@ bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 float nonNegative(float v, const Component& owner, const char* what) {
     if (v >= 0 && std::isfinite(v)) return v;
-    Log::info("{} on '{}' is {}; using 0", what, owner.gameObject().name, v);
+    Log::warning("{} on '{}' is {}; using 0", what, owner.gameObject().name, v);
     return 0;
 }
 
@@ -22,7 +22,7 @@ float nonNegative(float v, const Component& owner, const char* what) {
 
 void Collider::setCenter(const Vec3& c) {
     if (!finite(c)) {
-        Log::info("Collider center on '{}' is ({}, {}, {}); using (0, 0, 0)", gameObject().name, c.x, c.y, c.z);
+        Log::warning("Collider center on '{}' is ({}, {}, {}); using (0, 0, 0)", gameObject().name, c.x, c.y, c.z);
         center_ = Vec3(0);
         return;
     }
@@ -45,7 +45,7 @@ void Collider::onDestroy() { onDisable(); }
 
 SphereCollider::SphereCollider(float radius, bool trigger) : Collider(false) {
     if (!(radius >= 0) || !std::isfinite(radius)) {
-        Log::info("SphereCollider radius {} given at creation; using 0", radius);
+        Log::warning("SphereCollider radius {} given at creation; using 0", radius);
         radius = 0;
     }
     radius_ = radius;
@@ -55,7 +55,7 @@ SphereCollider::SphereCollider(float radius, bool trigger) : Collider(false) {
 
 BoxCollider::BoxCollider(const Vec3& size, bool trigger) : Collider(true) {
     if (!(size.x >= 0 && size.y >= 0 && size.z >= 0) || !finite(size)) {
-        Log::info("BoxCollider size ({}, {}, {}) given at creation; using (0, 0, 0)", size.x, size.y, size.z);
+        Log::warning("BoxCollider size ({}, {}, {}) given at creation; using (0, 0, 0)", size.x, size.y, size.z);
         size_ = Vec3(0);
     } else {
         size_ = size;
@@ -74,7 +74,7 @@ void Rigidbody::setDrag(float d) { drag_ = nonNegative(d, *this, "Rigidbody drag
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (!finite(v)) {
-        Log::info("Rigidbody velocity on '{}' is ({}, {}, {}); using (0, 0, 0)", gameObject().name, v.x, v.y, v.z);
+        Log::warning("Rigidbody velocity on '{}' is ({}, {}, {}); using (0, 0, 0)", gameObject().name, v.x, v.y, v.z);
         velocity_ = Vec3(0);
         return;
     }
@@ -83,7 +83,7 @@ void Rigidbody::setVelocity(const Vec3& v) {
 
 void Rigidbody::movePosition(const Vec3& p) {
     if (!finite(p)) {
-        Log::info("Rigidbody movePosition on '{}' is ({}, {}, {}); ignored", gameObject().name, p.x, p.y, p.z);
+        Log::warning("Rigidbody movePosition on '{}' is ({}, {}, {}); ignored", gameObject().name, p.x, p.y, p.z);
         return;
     }
     pendingMove_ = p;

@@ -210,8 +210,8 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, 
     const bool finite = detail::isFinite(p.box);
     k.usable = finite && !detail::isEmpty(p.shape);
     if (!c.warnedBadPose_ && !finite) {
-        Log::info("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
-                  c.gameObject().name);
+        Log::warning("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
+                     c.gameObject().name);
         c.warnedBadPose_ = true;
     }
 }

@@ -91,7 +91,7 @@ int envInt(const char* name, int lo, int hi) {
     errno = 0;
     const long n = std::strtol(v, &end, 10);
     if (errno != 0 || *end != '\0' || n < lo || n > hi) {
-        Log::info("Prefs: {}='{}' is not a number from {} to {}; ignored", name, v, lo, hi);
+        Log::warning("Prefs: {}='{}' is not a number from {} to {}; ignored", name, v, lo, hi);
         return lo - 1;
     }
     return static_cast<int>(n);
@@ -119,7 +119,7 @@ void put(std::string_view key, T value) {
 bool openFile(Store& s, detail::PrefsMap& loaded, std::string& reason) {
     const PrefsOutcome first = s.file.open(s.path, loaded, reason);
     if (first == PrefsOutcome::Ok) {
-        if (!reason.empty()) Log::info("Prefs: {}", reason);  // what a damaged journal cost
+        if (!reason.empty()) Log::error("Prefs: {}", reason);  // what a damaged journal cost
         return true;
     }
     if (first != PrefsOutcome::Damaged) return false;
@@ -129,8 +129,8 @@ bool openFile(Store& s, detail::PrefsMap& loaded, std::string& reason) {
         reason = fmt::format("it is damaged ({}) and cannot be set aside ({})", reason, moveReason);
         return false;
     }
-    Log::info("Prefs: store file '{}' is damaged ({}); set aside as '{}', starting with a fresh store", s.path,
-              reason, aside);
+    Log::error("Prefs: store file '{}' is damaged ({}); set aside as '{}', starting with a fresh store", s.path,
+               reason, aside);
     loaded.clear();
     std::string again;
     if (s.file.open(s.path, loaded, again) == PrefsOutcome::Ok) return true;
@@ -178,8 +178,8 @@ bool attach(Store& s, std::string& reason) {
 void noteSharedFolder(const std::string& dir) {
     unsigned mode = 0;
     if (!detail::dataDirIsShared(dir, mode)) return;
-    Log::info("Prefs: data folder '{}' can be read by other users (mode {:04o}); its mode is left as it is", dir,
-              mode);
+    Log::warning("Prefs: data folder '{}' can be read by other users (mode {:04o}); its mode is left as it is", dir,
+                 mode);
 }
 
 }  // namespace
@@ -206,7 +206,8 @@ bool Prefs::open(const std::string& dataDir) {
         std::string why;
         if (detail::lockDataDir(dataDir, s.dirLock, why) == detail::DirLock::HeldElsewhere) {
             s.otherCopy = true;
-            Log::info("Prefs: data folder '{}' is in use by another copy of the game; this copy will not save", dataDir);
+            Log::error("Prefs: data folder '{}' is in use by another copy of the game; this copy will not save",
+                       dataDir);
             return false;
         }
     }
@@ -219,10 +220,10 @@ bool Prefs::open(const std::string& dataDir) {
     const bool read = detail::readWithoutWriting(path, loaded, readWhy);
     const std::size_t entries = loaded.size();
     if (read) keepPendingOnTop(s, loaded);
-    Log::info("Prefs: store file '{}' cannot be opened for saving ({}); every file is left as it is, progress is "
-              "kept in memory ({}) and every flush tries again",
-              path, reason,
-              read ? fmt::format("{} saved entries read", entries) : fmt::format("nothing could be read: {}", readWhy));
+    Log::error("Prefs: store file '{}' cannot be opened for saving ({}); every file is left as it is, progress is "
+               "kept in memory ({}) and every flush tries again",
+               path, reason,
+               read ? fmt::format("{} saved entries read", entries) : fmt::format("nothing could be read: {}", readWhy));
     s.failing = true;
     return false;
 }
@@ -231,7 +232,7 @@ void Prefs::close() {
     auto& s = store();
     if (!s.open) return;
     flush();
-    if (!s.pending.empty()) Log::info("Prefs: closing '{}' with {} changes not saved", s.dataDir, s.pending.size());
+    if (!s.pending.empty()) Log::error("Prefs: closing '{}' with {} changes not saved", s.dataDir, s.pending.size());
     s.file.close();
     detail::unlockDataDir(s.dirLock);
     s.dirLock = -1;
@@ -294,8 +295,8 @@ bool Prefs::flush() {
         std::string reason;
         if (!attach(s, reason)) {
             if (!s.failing)
-                Log::info("Prefs: the store still cannot be opened for saving ({}); {} changes are kept in memory",
-                          reason, s.pending.size());
+                Log::error("Prefs: the store still cannot be opened for saving ({}); {} changes are kept in memory",
+                           reason, s.pending.size());
             s.failing = true;
             return false;
         }
@@ -312,13 +313,13 @@ bool Prefs::flush() {
     if (s.ackFd >= 0) report(s, fmt::format("begin {} {:016x}", seq, digest));
     PrefsOutcome out = s.file.write(s.values, s.pending, reason);
     if (out == PrefsOutcome::Damaged) {
-        Log::info("Prefs: store file '{}' turned out damaged while saving ({})", s.path, reason);
+        Log::error("Prefs: store file '{}' turned out damaged while saving ({})", s.path, reason);
         s.file.close();
         // Memory holds everything: whatever file comes back is brought up to it.
         if (!attach(s, reason)) {
-            Log::info("Prefs: no store file can be opened ({}); {} changes are kept in memory and every flush tries "
-                      "again",
-                      reason, s.pending.size());
+            Log::error("Prefs: no store file can be opened ({}); {} changes are kept in memory and every flush tries "
+                       "again",
+                       reason, s.pending.size());
             s.failing = true;
             return false;
         }
@@ -335,9 +336,9 @@ bool Prefs::flush() {
     }
     // A full disk fails every flush of a session alike; once in the log says it.
     if (!s.failing)
-        Log::info("Prefs: saving {} changes to '{}' failed ({}); the values stay in memory and every later flush "
-                  "retries",
-                  s.pending.size(), s.path, reason);
+        Log::error("Prefs: saving {} changes to '{}' failed ({}); the values stay in memory and every later flush "
+                   "retries",
+                   s.pending.size(), s.path, reason);
     s.failing = true;
     return false;
 }

@@ -51,7 +51,7 @@ Camera::~Camera() { unregister(cameras(), this); }
 
 void Camera::setFieldOfView(float degrees) {
     if (!finite(degrees) || degrees <= 0.5f || degrees >= 179.5f) {
-        Log::info("Camera fieldOfView {} is out of range (0.5 .. 179.5); using 60", degrees);
+        Log::warning("Camera fieldOfView {} is out of range (0.5 .. 179.5); using 60", degrees);
         degrees = 60;
     }
     fieldOfView_ = degrees;
@@ -59,7 +59,7 @@ void Camera::setFieldOfView(float degrees) {
 
 void Camera::setFarClipPlane(float distance) {
     if (!finite(distance) || distance <= 0) {
-        Log::info("Camera farClipPlane {} is not positive; using 1000", distance);
+        Log::warning("Camera farClipPlane {} is not positive; using 1000", distance);
         distance = 1000;
     }
     farClipPlane_ = distance;
@@ -96,7 +96,7 @@ float Material::getFloat(std::string_view property, float fallback) const {
 }
 void Material::setFloat(std::string_view property, float value) {
     if (!finite(value)) {
-        Log::info("Material {} float {} = {} is not finite; using 0", name, property, value);
+        Log::warning("Material {} float {} = {} is not finite; using 0", name, property, value);
         value = 0;
     }
     if (auto it = floats_.find(property); it != floats_.end()) it->second = value;
@@ -146,7 +146,7 @@ const Animator::State* Animator::find(std::string_view name) const {
 
 void Animator::addState(std::string_view name, float lengthSeconds, bool loop) {
     if (!finite(lengthSeconds) || lengthSeconds <= 0) {
-        Log::info("Animator state {} length {} is not positive; using 1", name, lengthSeconds);
+        Log::warning("Animator state {} length {} is not positive; using 1", name, lengthSeconds);
         lengthSeconds = 1;
     }
     if (State* s = find(name)) {
@@ -161,7 +161,7 @@ void Animator::addState(std::string_view name, float lengthSeconds, bool loop) {
 void Animator::addEvent(std::string_view state, float normalizedTime, std::string_view handler) {
     State* s = find(state);
     if (!s) {
-        Log::info("Animator event {} names a missing state {}; ignored", handler, state);
+        Log::warning("Animator event {} names a missing state {}; ignored", handler, state);
         return;
     }
     // After every event at the same time or earlier: events at one time keep their order.

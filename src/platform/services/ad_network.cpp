@@ -67,7 +67,7 @@ double now() { return Engine::current().unscaledTime(); }
 
 double safeSeconds(std::string_view knob, double s) {
     if (std::isfinite(s) && s >= 0) return s;
-    Log::info("ad network: bad {} {}, using 0", knob, s);
+    Log::warning("ad network: bad {} {}, using 0", knob, s);
     return 0;
 }
 
@@ -440,7 +440,7 @@ bool AdNetwork::setCountdown(AdKnobTarget t, double seconds) {
 bool AdNetwork::setPaidValue(AdKnobTarget t, std::int64_t micros) {
     if (t == AdKnobTarget::Init) return false;
     if (micros < 0) {
-        Log::info("ad network: bad paid value {}, using 0", micros);
+        Log::warning("ad network: bad paid value {}, using 0", micros);
         micros = 0;
     }
     for (auto f : formatsOf(t)) net().knobs[idx(f)].paidMicros = micros;
@@ -453,7 +453,7 @@ void AdNetwork::setUseTestUnitIds(bool on) { net().testIds = on; }
 
 void AdNetwork::setReward(std::string type, int amount) {
     if (amount < 0) {
-        Log::info("ad network: bad reward amount {}, using 0", amount);
+        Log::warning("ad network: bad reward amount {}, using 0", amount);
         amount = 0;
     }
     net().reward = {std::move(type), amount};

@@ -54,8 +54,8 @@ void AnalyticsState::append(const AnalyticsEvent& e) {
     if (!file_.is_open() || !file_) {
         writeFailed_ = true;
         file_ = std::ofstream();
-        Log::info("Analytics: cannot write \"{}\" ({}); events stay in memory only", filePath,
-                  std::strerror(errno));
+        Log::error("Analytics: cannot write \"{}\" ({}); events stay in memory only", filePath,
+                   std::strerror(errno));
     }
 }
 

@@ -39,7 +39,7 @@ const std::vector<AttributionImpression>& Attribution::impressions() { return at
 
 void Attribution::setConnectLatency(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) {
-        Log::info("attribution: bad connect latency {}, using 0", seconds);
+        Log::warning("attribution: bad connect latency {}, using 0", seconds);
         seconds = 0;
     }
     attribution().connectLatency = seconds;

@@ -44,7 +44,7 @@ ConsentSystem& consent() { return Engine::current().system<ConsentSystem>(); }
 
 double safeSeconds(std::string_view knob, double s) {
     if (std::isfinite(s) && s >= 0) return s;
-    Log::info("consent: bad {} {}, using 0", knob, s);
+    Log::warning("consent: bad {} {}, using 0", knob, s);
     return 0;
 }
 

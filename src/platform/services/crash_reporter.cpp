@@ -91,8 +91,8 @@ std::vector<std::string> collectEarlierReports(const std::string& dir) {
         const std::string seenName = name.substr(0, name.size() - kSuffix.size()) + std::string(kSeenSuffix);
         fs::rename(path, path.parent_path() / seenName, ec);
         if (ec) {
-            Log::info("CrashReporter: an earlier run crashed; its report {} could not be renamed: {}", name,
-                      ec.message());
+            Log::error("CrashReporter: an earlier run crashed; its report {} could not be renamed: {}", name,
+                       ec.message());
             found.push_back(name);
         } else {
             Log::info("CrashReporter: an earlier run crashed; its report is {} (kept as {})", name, seenName);
@@ -104,8 +104,8 @@ std::vector<std::string> collectEarlierReports(const std::string& dir) {
 
 void prepare(const std::string& path) {
     if (!detail::crashPrepareReport(path, reportHeader()))
-        Log::info("CrashReporter: cannot open report file {}: {}; crash reports go to stderr only", path,
-                  std::strerror(errno));
+        Log::error("CrashReporter: cannot open report file {}: {}; crash reports go to stderr only", path,
+                   std::strerror(errno));
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ std::optional<std::int64_t> lastClaim() {
     std::int64_t ticks = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ticks);
     if (ec != std::errc{} || end != text.data() + text.size() || ticks < 0 || ticks > kMaxTicks) {
-        Log::info("DailyRewards: {} holds \"{}\", not a time; counted as never claimed", DailyRewards::kLastClaimKey,
-                  text);
+        Log::warning("DailyRewards: {} holds \"{}\", not a time; counted as never claimed",
+                     DailyRewards::kLastClaimKey, text);
         return std::nullopt;
     }
     return ticks;
@@ -42,7 +42,8 @@ void DailyRewards::onDestroy() {
 int DailyRewards::currentDay() const {
     const int day = Prefs::getInt(kDayKey, 0);
     if (day < 0 || day >= dayCountOf(*this)) {
-        if (day != 0) Log::info("DailyRewards: {} = {} is off the {} days; day 0 used", kDayKey, day, prizes.size());
+        if (day != 0)
+            Log::warning("DailyRewards: {} = {} is off the {} days; day 0 used", kDayKey, day, prizes.size());
         return 0;
     }
     return day;

@@ -371,8 +371,8 @@ void RemoteConfigState::complete(RemoteConfigAnswer answer) {
     } else {
         status = FetchStatus::Failure;
         lastError = answer.error;
-        Log::info("RemoteConfig: fetch from {} failed, values unchanged: {}", sourceName(pendingSource),
-                  answer.error);
+        Log::warning("RemoteConfig: fetch from {} failed, values unchanged: {}", sourceName(pendingSource),
+                     answer.error);
     }
     auto due = std::move(waiters);
     waiters.clear();
@@ -456,7 +456,7 @@ std::string RemoteConfigService::source() { return remoteConfigState().source; }
 
 void RemoteConfigService::setHttpTimeout(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) {
-        Log::info("RemoteConfig: http timeout {} refused, keeping {}", seconds, remoteConfigState().httpTimeout);
+        Log::warning("RemoteConfig: http timeout {} refused, keeping {}", seconds, remoteConfigState().httpTimeout);
         return;
     }
     remoteConfigState().httpTimeout = seconds;
@@ -464,7 +464,7 @@ void RemoteConfigService::setHttpTimeout(double seconds) {
 
 void RemoteConfigService::setHttpDeadline(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) {
-        Log::info("RemoteConfig: http deadline {} refused, keeping {}", seconds, remoteConfigState().httpDeadline);
+        Log::warning("RemoteConfig: http deadline {} refused, keeping {}", seconds, remoteConfigState().httpDeadline);
         return;
     }
     remoteConfigState().httpDeadline = seconds;

@@ -35,7 +35,7 @@ ReviewSystem& review() { return Engine::current().system<ReviewSystem>(); }
 
 double safeSeconds(std::string_view knob, double s) {
     if (std::isfinite(s) && s >= 0) return s;
-    Log::info("review: bad {} {}, using 0", knob, s);
+    Log::warning("review: bad {} {}, using 0", knob, s);
     return 0;
 }
 
@@ -88,7 +88,7 @@ bool ReviewService::answerDialog(int stars) {
     auto& r = review();
     if (!r.pending) return false;
     if (stars < 0 || stars > r.prompt.maxStars) {
-        Log::info("review: bad rating {}, using 0", stars);
+        Log::warning("review: bad rating {}, using 0", stars);
         stars = 0;
     }
     auto p = std::move(*r.pending);

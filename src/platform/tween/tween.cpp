@@ -34,7 +34,7 @@ Found live(const Tween& t) {
 
 float finiteOr(float v, float fallback, const char* what) {
     if (std::isfinite(v)) return v;
-    Log::info("Tween {} {} is not a number; using {}", what, v, fallback);
+    Log::warning("Tween {} {} is not a number; using {}", what, v, fallback);
     return fallback;
 }
 
@@ -71,7 +71,7 @@ Tween& Tween::ease(Ease e) {
 Tween& Tween::delay(float seconds) {
     if (auto r = live(*this)) {
         if (!(seconds >= 0) || !std::isfinite(seconds)) {
-            Log::info("Tween delay {} is not a length of time; using 0", seconds);
+            Log::warning("Tween delay {} is not a length of time; using 0", seconds);
             seconds = 0;
         }
         if (r->state == detail::TweenState::Waiting) r->delay = seconds;
@@ -140,7 +140,7 @@ Sequence& Sequence::insert(float atSeconds, Tween t) {
 Sequence& Sequence::appendInterval(float seconds) {
     if (auto r = live(*this)) {
         if (!(seconds >= 0) || !std::isfinite(seconds)) {
-            Log::info("Sequence interval {} is not a length of time; using 0", seconds);
+            Log::warning("Sequence interval {} is not a length of time; using 0", seconds);
             seconds = 0;
         }
         r.sys->warm(r.i).duration += seconds;
@@ -185,7 +185,7 @@ Tween startShake(Component& owner, Object* target, TweenKind kind, float duratio
                       finiteOr(p.strength.z, 0, "shake strength z"));
     int vibrato = p.vibrato;
     if (vibrato < 1) {
-        Log::info("Shake vibrato {} is below 1; using 1", vibrato);
+        Log::warning("Shake vibrato {} is below 1; using 1", vibrato);
         vibrato = 1;
     }
     s.randomness = std::clamp(finiteOr(p.randomness, 0, "shake randomness"), 0.f, 180.f);

@@ -115,7 +115,7 @@ void TweenSystem::release(std::uint32_t i) {
 
 Tween TweenSystem::create(Component& owner, TweenKind kind, float duration) {
     if (!(duration >= 0) || !std::isfinite(duration)) {
-        Log::info("Tween duration {} is not a length of time; using 0", duration);
+        Log::warning("Tween duration {} is not a length of time; using 0", duration);
         duration = 0;
     }
     const std::uint32_t i = alloc();
@@ -415,7 +415,7 @@ void TweenSystem::place(std::uint32_t seq, const Tween& item, float at, bool isJ
     const std::uint32_t k = find(item);
     if (k == kNoTween || k == seq || rec(k).inSequence || cold(k).merged ||
         rec(k).state != TweenState::Waiting) {
-        Log::info("Sequence: a tween that is gone, running or already placed cannot be added");
+        Log::warning("Sequence: a tween that is gone, running or already placed cannot be added");
         return;
     }
     TweenWarm& s = warm(seq);
@@ -423,7 +423,7 @@ void TweenSystem::place(std::uint32_t seq, const Tween& item, float at, bool isJ
     if (isJoin) at = sc.lastStart;
     else if (!isInsert) at = s.duration;
     if (!(at >= 0) || !std::isfinite(at)) {
-        Log::info("Sequence insert time {} is not a time; using 0", at);
+        Log::warning("Sequence insert time {} is not a time; using 0", at);
         at = 0;
     }
     rec(k).inSequence = true;

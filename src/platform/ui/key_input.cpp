@@ -21,7 +21,7 @@ void KeyInput::remove(ListenerId token) { detail::uiSystem().keys.removeListener
 void KeyInput::deliver(Key key, bool down) {
     const int i = indexOf(key);
     if (i < 0) {
-        Log::info("KeyInput: key {} is not known; ignored", static_cast<int>(key));
+        Log::warning("KeyInput: key {} is not known; ignored", static_cast<int>(key));
         return;
     }
     auto& sys = detail::uiSystem();

@@ -47,7 +47,7 @@ UiResolved uiResolve(const Object& o) {
     int n = 0;
     for (const Object* p = &o; p; p = p->parent()) {
         if (n == 64) {
-            Log::info("UI: hierarchy deeper than 64 at '{}'; outer levels ignored", o.name);
+            Log::warning("UI: hierarchy deeper than 64 at '{}'; outer levels ignored", o.name);
             break;
         }
         chain[n++] = p;

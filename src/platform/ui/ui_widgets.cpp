@@ -61,7 +61,7 @@ float UiText::resolvedFontSize() const {
 
 void UiImage::setFillAmount(float f) {
     if (!std::isfinite(f)) {
-        Log::info("UI: fill amount of '{}' is {}; using 1", gameObject().name, f);
+        Log::warning("UI: fill amount of '{}' is {}; using 1", gameObject().name, f);
         f = 1.f;
     }
     // Overshoot (an out-back ease, a timer a frame past its end) is ordinary: clamp quietly.
@@ -75,7 +75,7 @@ Rgba UiButton::currentTint() const {
 
 float UiSlider::clampValue(float v) const {
     if (!std::isfinite(v)) {
-        Log::info("UI: slider '{}' value {} is not a number; using {}", gameObject().name, v, min_);
+        Log::warning("UI: slider '{}' value {} is not a number; using {}", gameObject().name, v, min_);
         v = min_;
     }
     v = std::clamp(v, min_, max_);
@@ -95,8 +95,8 @@ void UiSlider::setValueWithoutNotify(float v) { assign(v, false); }
 
 void UiSlider::setRange(float minValue, float maxValue) {
     if (!std::isfinite(minValue) || !std::isfinite(maxValue) || maxValue < minValue) {
-        Log::info("UI: slider '{}' range {}..{} is invalid; keeping {}..{}", gameObject().name, minValue,
-                  maxValue, min_, max_);
+        Log::warning("UI: slider '{}' range {}..{} is invalid; keeping {}..{}", gameObject().name, minValue,
+                     maxValue, min_, max_);
         return;
     }
     min_ = minValue;
@@ -113,7 +113,7 @@ void UiSlider::setNormalizedValue(float t) {
 
 void UiScrollView::setHorizontalNormalizedPosition(float p) {
     if (!std::isfinite(p)) {
-        Log::info("UI: scroll position of '{}' is {}; using 0", gameObject().name, p);
+        Log::warning("UI: scroll position of '{}' is {}; using 0", gameObject().name, p);
         p = 0.f;
     }
     position_ = std::clamp(p, 0.f, 1.f);

@@ -34,6 +34,35 @@ TEST(LogTest, TheCaptureKeepsTheNewestLinesInOrderAcrossTheRingsWrap) {
     Log::setEnabled(was);
 }
 
+// Each line keeps its own level beside its text, through the ring's wrap, and the text
+// is written as given: no level word is added to it.
+TEST(LogTest, EachLineKeepsItsLevelBesideItsTextAcrossTheWrap) {
+    const bool was = Log::enabled();
+    Log::setEnabled(false);
+    Log::clearCapture();
+    constexpr Log::Level kCycle[] = {Log::Level::info, Log::Level::warning, Log::Level::error};
+    constexpr int kLines = 20000 + 5;  // past the ring's count, so the records wrap
+    for (int i = 0; i < kLines; ++i) Log::write(fmt::format("line {}", i), kCycle[i % 3]);
+    const auto lines = Log::lastLines(4);
+    const auto levels = Log::lastLevels(4);
+    ASSERT_EQ(levels.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        const int i = kLines - 4 + k;
+        EXPECT_EQ(lines[k], fmt::format("line {}", i));
+        EXPECT_EQ(levels[k], kCycle[i % 3]) << i;
+    }
+    Log::warning("value {} refused", 3);
+    Log::error("store {} lost", "x");
+    EXPECT_EQ(Log::lastLines(2), (std::vector<std::string>{"value 3 refused", "store x lost"}));
+    EXPECT_EQ(Log::lastLevels(2), (std::vector<Log::Level>{Log::Level::warning, Log::Level::error}));
+    EXPECT_EQ(Log::lastLevels(kLines + 10).size(), Log::lastLines(kLines + 10).size());
+    EXPECT_EQ(Log::levelName(Log::Level::info), "info");
+    EXPECT_EQ(Log::levelName(Log::Level::warning), "warning");
+    EXPECT_EQ(Log::levelName(Log::Level::error), "error");
+    Log::clearCapture();
+    Log::setEnabled(was);
+}
+
 // Long lines fill the ring's text before its count: the oldest give way, the text
 // starts again at the front, and every line kept reads back whole and in order.
 TEST(LogTest, LongLinesWrapTheTextAndNoKeptLineIsTorn) {

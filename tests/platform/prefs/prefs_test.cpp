@@ -255,6 +255,18 @@ TEST_F(PrefsTest, FileThatCannotBeOpenedIsLeftAsItIsAndSavedOnceItCan) {
     EXPECT_TRUE(Prefs::isOpen());
     EXPECT_FALSE(Prefs::isBackedByDisk());
     EXPECT_TRUE(Log::contains("cannot be opened for saving")) << (Log::count() ? Log::lastLines(1)[0] : "");
+    {
+        // A store that cannot save is a failure, not a refused value.
+        const auto lines = Log::lastLines(200);
+        const auto levels = Log::lastLevels(200);
+        bool seen = false;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find("cannot be opened for saving") != std::string::npos) {
+                EXPECT_EQ(levels[i], Log::Level::error) << lines[i];
+                seen = true;
+            }
+        EXPECT_TRUE(seen);
+    }
     EXPECT_TRUE(Log::contains("left as it is"));
     EXPECT_TRUE(Log::contains("CANTOPEN") || Log::contains("unable to open"));
     EXPECT_FALSE(fs::exists(file() + ".damaged-1"));

@@ -125,6 +125,16 @@ TEST_F(RenderTest, BadCameraValuesAreLoggedAndReplaced) {
     EXPECT_TRUE(Log::contains("fieldOfView 0"));
 }
 
+// A refused value is a warning, and the level stays out of the line's words.
+TEST_F(RenderTest, ABadValueIsLoggedAtWarningWithItsTextAsItStands) {
+    Camera& cam = makeCamera();
+    cam.setFarClipPlane(-5);
+    ASSERT_EQ(Log::lastLines(1), std::vector<std::string>{"Camera farClipPlane -5 is not positive; using 1000"});
+    EXPECT_EQ(Log::lastLevels(1), std::vector<Log::Level>{Log::Level::warning});
+    Log::info("a plain line");
+    EXPECT_EQ(Log::lastLevels(2), (std::vector<Log::Level>{Log::Level::warning, Log::Level::info}));
+}
+
 TEST_F(RenderTest, FogTintsWithDistanceTowardTheFogColour) {
     RenderSettings::fogEnabled = true;
     RenderSettings::fogColor = {0, 0, 1, 1};

@@ -81,7 +81,7 @@ private:
         SDL_AudioCVT cvt;
         Converted conv;
         if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, srcRate, format_, static_cast<Uint8>(channels_), freq_) < 0) {
-            Log::info("Audio: cannot convert clip {}: {}", clip.name, SDL_GetError());
+            Log::error("Audio: cannot convert clip {}: {}", clip.name, SDL_GetError());
             cache_[key] = {};
             return nullptr;
         }
@@ -91,7 +91,7 @@ private:
         std::copy_n(reinterpret_cast<const std::uint8_t*>(clip.samples.data()), inBytes, conv.bytes.data());
         cvt.buf = conv.bytes.data();
         if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-            Log::info("Audio: cannot convert clip {}: {}", clip.name, SDL_GetError());
+            Log::error("Audio: cannot convert clip {}: {}", clip.name, SDL_GetError());
             cache_[key] = {};
             return nullptr;
         }
@@ -119,7 +119,7 @@ std::unique_ptr<AudioBackend> openMixerBackend() {
     auto fail = [&](const char* what) -> std::unique_ptr<AudioBackend> {
         if (!warned) {
             warned = true;
-            Log::info("Audio is silent: {}: {}", what, SDL_GetError());
+            Log::error("Audio is silent: {}: {}", what, SDL_GetError());
         }
         return nullptr;
     };
@@ -144,13 +144,13 @@ ClipRef loadClipWithMixer(const std::string& path) {
     Uint32 len = 0;
     // SDL decodes WAV by itself, so clips load before (or without) an audio device.
     if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
-        Log::info("AudioClip {} could not be read: {}", path, SDL_GetError());
+        Log::error("AudioClip {} could not be read: {}", path, SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, AudioClip::kSampleRate) < 0) {
         SDL_FreeWAV(buf);
-        Log::info("AudioClip {} has a format we cannot convert: {}", path, SDL_GetError());
+        Log::error("AudioClip {} has a format we cannot convert: {}", path, SDL_GetError());
         return nullptr;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(len) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));

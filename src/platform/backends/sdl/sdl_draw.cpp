@@ -15,7 +15,7 @@ SDL_Color sdlColor(const Rgba& c) { return {byte(c.r), byte(c.g), byte(c.b), byt
 bool ensureTtf() {
     static bool ok = [] {
         if (TTF_WasInit() || TTF_Init() == 0) return true;
-        Log::info("Text is off: TTF_Init failed: {}", TTF_GetError());
+        Log::error("Text is off: TTF_Init failed: {}", TTF_GetError());
         return false;
     }();
     return ok;
@@ -47,7 +47,7 @@ TTF_Font* SdlDrawer::font(int px) {
     TTF_Font* f = ensureTtf() ? TTF_OpenFont(kFontPath, px) : nullptr;
     if (!f && !fontWarned_) {
         fontWarned_ = true;
-        Log::info("Text is off: cannot open font {}: {}", kFontPath, TTF_GetError());
+        Log::error("Text is off: cannot open font {}: {}", kFontPath, TTF_GetError());
     }
     fonts_[px] = f;
     return f;
@@ -122,7 +122,7 @@ void SdlDrawer::drawText(const DrawCmd& c, const std::string& s) {
         if (count == kMaxLines) {
             if (!textWarned_) {
                 textWarned_ = true;
-                Log::info("text '{}' has more than {} lines; the rest is not drawn", s, kMaxLines);
+                Log::warning("text '{}' has more than {} lines; the rest is not drawn", s, kMaxLines);
             }
             break;
         }

@@ -27,7 +27,7 @@ struct SoftwareRenderer::Impl {
 
 SoftwareRenderer::SoftwareRenderer(int width, int height) : impl_(std::make_unique<Impl>()) {
     if (width < 1 || height < 1 || width > 16384 || height > 16384) {
-        Log::info("SoftwareRenderer size {} x {} is out of range; using 540 x 960", width, height);
+        Log::warning("SoftwareRenderer size {} x {} is out of range; using 540 x 960", width, height);
         width = 540;
         height = 960;
     }

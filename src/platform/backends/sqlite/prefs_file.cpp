@@ -137,7 +137,7 @@ int readEntries(sqlite3* db, PrefsMap& out) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(st, 1);
                 if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                    Log::info("Prefs: saved key '{}' holds {}, outside the int range; ignored", key, v);
+                    Log::warning("Prefs: saved key '{}' holds {}, outside the int range; ignored", key, v);
                     continue;
                 }
                 out.insert_or_assign(std::move(key), PrefsValue(static_cast<int>(v)));
@@ -145,8 +145,8 @@ int readEntries(sqlite3* db, PrefsMap& out) {
             }
             case SQLITE_TEXT: out.insert_or_assign(std::move(key), PrefsValue(columnText(st, 1))); break;
             default:
-                Log::info("Prefs: saved key '{}' holds neither an int nor a string (type {}); ignored", key,
-                          sqlite3_column_type(st, 1));
+                Log::warning("Prefs: saved key '{}' holds neither an int nor a string (type {}); ignored", key,
+                             sqlite3_column_type(st, 1));
                 break;
         }
     }

@@ -126,7 +126,7 @@ void syncReviewDialog(OverlayState& s) {
     if (p->maxStars != s.shownStars) {
         int n = p->maxStars;
         if (n < 1 || n > kMaxStars) {
-            Log::info("review overlay: bad maxStars {}, using 5", n);
+            Log::warning("review overlay: bad maxStars {}, using 5", n);
             n = 5;
         }
         s.shownStars = p->maxStars;
