@@ -40,4 +40,12 @@ void registerReflectedClasses(ReflectRegistry& r) {
     (void)r;
 }
 
+std::vector<std::string> reflectedClassNames() {
+    std::vector<std::string> names;
+#define LR_NAME_REFLECTED(Class) names.emplace_back(#Class);
+    LR_REFLECTED_CLASSES(LR_NAME_REFLECTED)
+#undef LR_NAME_REFLECTED
+    return names;
+}
+
 }  // namespace lr
