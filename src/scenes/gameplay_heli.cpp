@@ -22,6 +22,7 @@ constexpr Rgba kHull{0.95f, 0.45f, 0.08f, 1};
 constexpr Rgba kHullDark{0.62f, 0.26f, 0.04f, 1};
 constexpr Rgba kCockpit{0.1f, 0.2f, 0.3f, 1};
 constexpr Rgba kRotor{0.1f, 0.1f, 0.1f, 1};
+constexpr Rgba kRotorBlur{0.1f, 0.1f, 0.12f, 0.22f};
 constexpr Rgba kSkid{0.2f, 0.2f, 0.22f, 1};
 constexpr Rgba kTray{0, 0, 0, 0.55f};
 constexpr Rgba kDimInk{1, 1, 1, 0.3f};
@@ -77,7 +78,9 @@ Object& makeHelicopter(Object& sceneRoot) {
     hull.size = {2.4f, 2.0f, 4.2f};
     hull.label = "HELI";
     look(body, "Cockpit", {0, 0.1f, 2.3f}, kCockpit, {2.0f, 1.5f, 0.9f});
-    look(body, "TailBoom", {0, 0.4f, -4.2f}, kHull, {0.55f, 0.55f, 4.4f});
+    // It enters tail first, close under the camera: a slim dark boom ending in its fin and
+    // rotor reads as a helicopter's tail, where an orange beam read as a bar.
+    look(body, "TailBoom", {0, 0.4f, -4.2f}, kHullDark, {0.4f, 0.4f, 4.4f});
     look(body, "TailFin", {0, 1.1f, -6.2f}, kHullDark, {0.15f, 1.4f, 0.8f});
     Object& tailRotor = Object::create("TailRotor", &body);
     tailRotor.transform.setLocalPosition({0.35f, 1.1f, -6.2f});
@@ -94,6 +97,8 @@ Object& makeHelicopter(Object& sceneRoot) {
     blades.size = {7.0f, 0.1f, 0.5f};
     look(rotor, "CrossBlade", {0, 0, 0}, kRotor, {0.5f, 0.1f, 7.0f});
     look(rotor, "Hub", {0, 0.1f, 0}, kHullDark, {0.6f, 0.3f, 0.6f}).shape = VisualShape::Column;
+    // The blur of the spinning blades, the shape a helicopter has from above.
+    look(rotor, "RotorDisc", {0, -0.02f, 0}, kRotorBlur, {7.2f, 0, 7.2f}).shape = VisualShape::Disc;
     rotor.addComponent<RotateAround>().eular = Vec3(0, 900, 0);
     return heli;
 }

@@ -64,17 +64,34 @@ void dressTrack(Object& track) {
         trackPart("Rail", track, {x, 0.08f, 0}, kSteel, {0.12f, 0, TrainManager::kUnrolled.z}, VisualShape::Flat);
 }
 
-// The train comes head on: a yellow nose with dark glass and two lamps throwing light
-// on the rails ahead, a grey roof split into three carriages, red sides.
+// The train comes head on as an engine and two carriages, each a body of its own with the
+// track showing between them: a yellow-fronted engine with dark glass and two lamps
+// throwing light on the rails ahead, then red carriages, all with a band of windows
+// along their sides under a grey roof. Every detail shares the centre of the body it
+// sits on (or lies nearer the car), so drawing the farthest faces first never paints a
+// body over its own details: from above it reads as a train, not as one long slab.
 void dressTrain(Object& train) {
-    const float h = 1.53f;    // half height, metres
-    const float nose = -10;  // the end facing the car, metres
-    trackPart("Roof", train, {0, h + 0.02f, 0.5f}, kTrainRoof, {1.7f, 0, 18.5f}, VisualShape::Flat);
-    for (float z : {-3.5f, 3.2f})
-        trackPart("Gap", train, {0, h + 0.03f, z}, kStripeBlack, {1.95f, 0, 0.4f}, VisualShape::Flat);
-    trackPart("NoseTop", train, {0, h + 0.03f, nose + 0.9f}, kTrainYellow, {1.92f, 0, 1.8f}, VisualShape::Flat);
-    trackPart("Nose", train, {0, -0.2f, nose - 0.05f}, kTrainYellow, {1.94f, 2.6f, 0.1f});
-    trackPart("Windscreen", train, {0, 0.8f, nose - 0.12f}, kTrainGlass, {1.5f, 0.8f, 0.05f});
+    constexpr float h = 1.45f;    // half height of a body, metres
+    constexpr float width = 1.92f;
+    constexpr float nose = -10;   // the end facing the car, metres
+    struct Unit {
+        const char* name;
+        float from, to;  // metres along the train
+    };
+    constexpr Unit units[] = {{"Engine", nose, -3.7f}, {"Carriage", -3.2f, 3.1f}, {"Carriage", 3.6f, 10}};
+    for (const Unit& u : units) {
+        const float mid = (u.from + u.to) * 0.5f;
+        const float length = u.to - u.from;
+        trackPart(u.name, train, {0, -0.05f, mid}, kTrainRed, {width, 2 * h, length});
+        trackPart("Roof", train, {0, h + 0.1f, mid}, kTrainRoof, {width - 0.3f, 0.3f, length - 0.5f});
+        trackPart("Windows", train, {0, 0.45f, mid}, kTrainGlass, {width + 0.04f, 0.6f, length - 1.2f});
+    }
+    for (float z : {-3.45f, 3.35f})
+        trackPart("Coupling", train, {0, -0.9f, z}, kStripeBlack, {0.4f, 0.4f, 0.6f});
+    trackPart("NoseTop", train, {0, h + 0.27f, nose + 1.0f}, kTrainYellow, {width - 0.3f, 0, 1.5f}, VisualShape::Flat)
+        .label = "TRAIN";
+    trackPart("Nose", train, {0, -0.15f, nose - 0.05f}, kTrainYellow, {width + 0.02f, 2 * h - 0.2f, 0.1f});
+    trackPart("Windscreen", train, {0, 0.7f, nose - 0.12f}, kTrainGlass, {1.5f, 0.7f, 0.05f});
     for (float x : {-0.6f, 0.6f})
         trackPart("Lamp", train, {x, -0.9f, nose - 0.14f}, kSteel, {0.35f, 0.3f, 0.05f}).emissive = true;
     trackPart("HeadBeam", train, {0, -1.45f, nose - 6}, kHeadBeam, {1.8f, 0, 11}, VisualShape::Flat).emissive = true;
@@ -89,14 +106,16 @@ void buildTrain(Object& root) {
 
     Object& track = Object::create("TrainTrack", &root);
     track.transform.setLocalScale(TrainManager::kRolledUp);
-    box(track, kBallast, {1, 0.1f, 1});
+    // A flat bed, drawn with the road under everything that stands on it: as a box its
+    // top, centred level with the car, was drawn over the train coming down it.
+    box(track, kBallast, {1, 0.1f, 1}, {}, VisualShape::Flat);
     dressTrack(track);
 
     Object& train = Object::create("Train", &track);
     train.transform.setLocalPosition({0, 5, 0.5f});
     train.addComponent<Train>();
+    // The trigger spans the whole train, gaps between its bodies included.
     train.addComponent<BoxCollider>(Vec3(0.9f, 10, 0.05f), true);
-    box(train, kTrainRed, {0.9f, 10, 0.05f}, "TRAIN");
     dressTrain(train);
 
     trains.TrainTrack = &track;
