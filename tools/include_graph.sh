@@ -8,7 +8,9 @@
 #
 # Layers, lowest first: the engine (platform/), the game code (shell/ run/ vehicle/
 # hazards/ menus/ ads/ presentation/), scenes/, the front end (app/). An include may
-# point down or stay in its layer; only platform/ and app/ may include SDL2 or SQLite.
+# point down or stay in its layer; only platform/ and app/ may include SDL2, SQLite or the
+# HTTP client. Their headers sit in the system's include folder too (<SDL2/SDL.h>,
+# <sqlite3.h>, <httplib.h>), where the layers' include roots cannot hide them: this check does.
 # Engine folders are shown one by one (platform/core, platform/ui, ...), so a cycle
 # inside the engine shows too.
 set -euo pipefail
@@ -44,8 +46,8 @@ BEGIN { split("engine,game,scenes,front end", names, ","); nb = 0 }
         nodes[from]; nodes[to]; reach[from, to] = 1
         lt = layer(to)
         if (lt > lf) broken[++nb] = file " includes " target ": the " names[lf + 1] " must not include the " names[lt + 1]
-    } else if (inc ~ /^<(SDL|sqlite3)/ && (lf == 1 || lf == 2)) {
-        broken[++nb] = file " includes " inc ": only the engine and the front end use SDL2 or SQLite"
+    } else if (inc ~ /^<(SDL|sqlite3|httplib)/ && (lf == 1 || lf == 2)) {
+        broken[++nb] = file " includes " inc ": only the engine and the front end use SDL2, SQLite or the HTTP client"
     }
 }
 END {
