@@ -121,6 +121,7 @@ const std::vector<DriverCommand>& commands() {
         {"clock", "", {}, clockNow},
         {"log", "", {"[N]"}, log},
         {"screenshot", "", {"FILE.png"}, screenshot},
+        {"screen", "", {"[WIDTH HEIGHT]"}, screen},
         {"ads", "state", {}, adsState},
         {"ads", "close", {}, adsClose},
         {"ads", "fill", {"banner|interstitial|rewarded|appopen|all on|off"}, adsFill},

@@ -78,6 +78,7 @@ std::string set(const DriverCall& c);
 std::string call(const DriverCall& c);
 std::string classes(const DriverCall& c);
 std::string screenshot(const DriverCall& c);
+std::string screen(const DriverCall& c);
 std::string autoplay(const DriverCall& c);
 
 std::string app(const DriverCall& c);

@@ -320,6 +320,25 @@ std::string screenshot(const DriverCall& c) {
     return dumpLine(r);
 }
 
+// The screen's size in pixels and the reference space it lays out in; with a size, the
+// screen (and the window, where there is one) takes that size first.
+std::string screen(const DriverCall& c) {
+    if (c.w.size() != 1 && c.w.size() != 3) badArgument("usage: screen [WIDTH HEIGHT]");
+    if (c.w.size() == 3) {
+        // The software renderer's screenshots take at most this; a phone is far smaller.
+        constexpr long long kMaxSide = 4096;
+        const long long width = parseInteger(c.w[1], "screen WIDTH", 1, kMaxSide);
+        const long long height = parseInteger(c.w[2], "screen HEIGHT", 1, kMaxSide);
+        Screen::requestSize(static_cast<int>(width), static_cast<int>(height));
+    }
+    Reply r = okReply();
+    r["width"] = Screen::width();
+    r["height"] = Screen::height();
+    r["refWidth"] = kRefWidth;
+    r["refHeight"] = Screen::refHeight();
+    return dumpLine(r);
+}
+
 std::string autoplay(const DriverCall& c) {
     expectWords(c.w, 2, "autoplay on|off");
     const bool on = parseOnOff(c.w[1], "autoplay");

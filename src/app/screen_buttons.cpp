@@ -49,7 +49,7 @@ bool empty(const Vec4& r) { return r.z <= 0.f || r.w <= 0.f; }
 
 Vec2 centre(const Vec4& r) { return {r.x + r.z / 2, r.y + r.w / 2}; }
 
-constexpr Vec4 kScreen{0.f, 0.f, kRefWidth, kRefHeight};
+Vec4 screenRect() { return {0.f, 0.f, kRefWidth, Screen::refHeight()}; }
 
 // Where a finger takes `button`, whose hit-test entry is targets[index]: the centre of its
 // on-screen part when nothing above covers it there, else the middle of the widest cell
@@ -57,7 +57,7 @@ constexpr Vec4 kScreen{0.f, 0.f, kRefWidth, kRefHeight};
 // covers. False when every point of it is covered.
 bool findPoint(const std::vector<HitTargetRect>& targets, std::size_t index, Vec2& out) {
     const Object* button = targets[index].object;
-    const Vec4 visible = intersect(targets[index].rect, kScreen);
+    const Vec4 visible = intersect(targets[index].rect, screenRect());
     if (empty(visible)) return false;
     std::vector<Vec4> cover;
     for (std::size_t i = 0; i < index; ++i) {
@@ -215,7 +215,7 @@ TouchResult touchObject(Object& o) {
         return refused(fromTap(can), "'" + path + "' " + tapRefusalText(can));
     const UiRect* rect = o.getComponent<UiRect>();
     if (!rect) return refused(TouchRefusal::NotInteractable, "'" + path + "' has no rect on the screen");
-    const Vec4 visible = intersect(rect->screenRect(), kScreen);
+    const Vec4 visible = intersect(rect->screenRect(), screenRect());
     if (empty(visible)) return refused(TouchRefusal::Offscreen, "'" + path + "' lies outside the screen");
     const Vec2 mid = centre(visible);
     const PointerHit atCentre = UiInput::hitTest(mid);
@@ -232,9 +232,9 @@ TouchResult touchObject(Object& o) {
 }
 
 TouchResult touchPoint(Vec2 p) {
-    if (!holds(kScreen, p))
+    if (!holds(screenRect(), p))
         return refused(TouchRefusal::Offscreen, fmt::format("({:g}, {:g}) lies outside the {:g} x {:g} screen", p.x,
-                                                            p.y, kRefWidth, kRefHeight));
+                                                            p.y, kRefWidth, Screen::refHeight()));
     refreshOverlay();
     return press(p);
 }

@@ -277,6 +277,14 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
         return 1;
     }
     Screen::setSize(kWindowW, kWindowH);
+    // The driver's and tests' size requests resize the window itself; its size event
+    // then says what the window manager granted.
+    Screen::setResizer([w = win.window](int width, int height) {
+        SDL_SetWindowSize(w, width, height);
+        int ww = width, wh = height;
+        SDL_GetWindowSize(w, &ww, &wh);
+        Screen::setSize(ww, wh);
+    });
     // A phone told never to sleep: keep the desktop's screen saver off too.
     if (Application::sleepTimeout() == -1) SDL_DisableScreenSaver();
     AudioBackend::useMixer();
@@ -340,6 +348,7 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
     win.renderer = nullptr;
     SDL_DestroyWindow(win.window);
     win.window = nullptr;
+    Screen::setResizer({});
     Screen::reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 0;

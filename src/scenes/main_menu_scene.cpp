@@ -146,9 +146,10 @@ MainPanelButtons buildMainPanel(Object& screen, Object& root, MainManager& menu)
                    menu._Btn_Exit();
                },
                &menu);
-    makeButton("PrivacyButton", panel, Place::centre({-250, -760}, {460, 100}), "PRIVACY POLICY", colours::kAsphalt,
-               [&menu] { menu.OpenPrivacyPolicy(); }, &menu);
-    UiButton& promotion = makeButton("CrossPromotionButton", panel, Place::centre({250, -760}, {460, 100}),
+    // Held to the bottom edge on a taller phone, under the centred buttons.
+    makeButton("PrivacyButton", panel, Place::at({0.5f, 0.f}, {-250, 200}, {460, 100}), "PRIVACY POLICY",
+               colours::kAsphalt, [&menu] { menu.OpenPrivacyPolicy(); }, &menu);
+    UiButton& promotion = makeButton("CrossPromotionButton", panel, Place::at({0.5f, 0.f}, {250, 200}, {460, 100}),
                                      "MORE GAMES", colours::kAsphalt, {}, nullptr);
 
     auto& share = root.addComponent<ShareNetwork>();

@@ -99,18 +99,21 @@ Object& buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
     // turned that off must not meet it at every launch.
     Object& panel = makePanel("DailyRewardPanel", screen, Place::fill());
     makeImage("Backdrop", panel, Place::fill(), colours::kNight);
-    makeText("Heading", panel, Place::centre({0, 760}, {1000, 140}), "Daily Rewards", 100, colours::kWhite);
-    makeText("Subheading", panel, Place::centre({0, 660}, {1000, 70}), "Come back every day", 48, colours::kAmber);
+    // The heading keeps to the top edge and the timer and BACK to the bottom one, however
+    // tall the phone; the days stay in the middle.
+    constexpr Vec2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f};
+    makeText("Heading", panel, Place::at(kTop, {0, -200}, {1000, 140}), "Daily Rewards", 100, colours::kWhite);
+    makeText("Subheading", panel, Place::at(kTop, {0, -300}, {1000, 70}), "Come back every day", 48, colours::kAmber);
 
     auto& manager = Object::create("DailyRewardManager", &root).addComponent<RewardPanelManager>();
     for (int day = 0; day < kDays; ++day) buildSlot(panel, manager, day);
 
-    makeText("NextRewardLabel", panel, Place::centre({0, -520}, {700, 70}), "Next reward in", 48, colours::kWhite);
-    manager.timerText1 = &makeText("timerText1", panel, Place::centre({0, -600}, {700, 100}), "00:00:00", 80,
+    makeText("NextRewardLabel", panel, Place::at(kBottom, {0, 440}, {700, 70}), "Next reward in", 48, colours::kWhite);
+    manager.timerText1 = &makeText("timerText1", panel, Place::at(kBottom, {0, 360}, {700, 100}), "00:00:00", 80,
                                    colours::kAmber);
 
     MainManager* m = &menu;
-    makeButton("BackButton", panel, Place::centre({0, -740}, {420, 130}), "BACK", colours::kRed,
+    makeButton("BackButton", panel, Place::at(kBottom, {0, 220}, {420, 130}), "BACK", colours::kRed,
                [m] { m->Dailyrewards_back(); }, &menu);
 
     buildCongratulationPanel(panel, manager);

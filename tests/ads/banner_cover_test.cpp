@@ -72,7 +72,7 @@ protected:
             EXPECT_GE(r.x, 0.f);
             EXPECT_GE(r.y, 0.f);
             EXPECT_LE(r.x + r.z, kRefWidth + 0.5f) << "whole on the screen";
-            EXPECT_LE(r.y + r.w, kRefHeight + 0.5f);
+            EXPECT_LE(r.y + r.w, Screen::refHeight() + 0.5f);
             for (const ReachableButton& b : buttons)
                 EXPECT_FALSE(meets(b.rect, r)) << b.path << " [" << b.rect.x << ' ' << b.rect.y << ' ' << b.rect.z
                                                << ' ' << b.rect.w << "] under the banner [" << r.x << ' ' << r.y

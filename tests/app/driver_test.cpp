@@ -297,6 +297,37 @@ TEST_F(DriverTest, ScreenshotsGoOnlyToRealPngPathsInsideTheAllowedFolders) {
     EXPECT_FALSE(fs::exists(outside));
 }
 
+// Any shape of screen for tests and screenshots: the size in pixels, the reference space
+// it lays out in (1080 wide, taller for a taller phone), and screenshots of that size.
+TEST_F(DriverTest, ScreenTakesAnySizeAndScreenshotsFollowIt) {
+    Json r = ok("screen");
+    EXPECT_EQ(r["width"], 540);
+    EXPECT_EQ(r["height"], 960);
+    EXPECT_EQ(r["refWidth"], 1080);
+    EXPECT_EQ(r["refHeight"], 1920);
+    struct Case {
+        int w, h;
+        double refHeight;
+    };
+    // 9:16, 9:19.5, 9:21, taller than 9:21 (bars above and below), wider than 9:16 (bars beside).
+    for (const Case c : {Case{1080, 1920, 1920}, Case{390, 845, 2340}, Case{1080, 2520, 2520}, Case{400, 1200, 2520},
+                         Case{768, 1024, 1920}}) {
+        r = ok("screen " + std::to_string(c.w) + " " + std::to_string(c.h));
+        EXPECT_EQ(r["width"], c.w);
+        EXPECT_EQ(r["height"], c.h);
+        EXPECT_NEAR(r["refHeight"].get<double>(), c.refHeight, 0.01) << c.w << " x " << c.h;
+    }
+    r = ok("screen 390 844");
+    const fs::path shot = dataDir / "tall.png";
+    r = ok("screenshot " + shot.string());
+    EXPECT_EQ(r["width"], 390);
+    EXPECT_EQ(r["height"], 844);
+    for (const char* bad : {"screen 390", "screen 390 844 1", "screen 0 844", "screen 390 -1", "screen 390 4097",
+                            "screen abc 844", "screen 390.5 844", "screen 1e3 844"})
+        refused(bad, "badArgument");
+    EXPECT_EQ(ok("screen")["width"], 390) << "a refused size changes nothing";
+}
+
 // A FIFO or a device in a screenshot's place would block the driver (a FIFO waits for
 // a reader) or feed it the picture: refused at once, the node left as it was.
 TEST_F(DriverTest, ScreenshotsRefuseAFifoOrADeviceInTheirPlace) {

@@ -408,3 +408,37 @@ TEST_F(RunTest, SetAllRoadsTranslateSwitchesTheRoadsMotion) {
 
 }  // namespace
 }  // namespace lr::test
+
+namespace lr::test {
+namespace {
+
+// A run at 60 frames a second over 50 Hz steps: the car is drawn further up the road at
+// every frame, and the camera that follows it with it, so the road never stands still
+// for a frame while the car drives.
+TEST_F(RunTest, TheDrivingCarIsDrawnFurtherOnAtEveryFrame) {
+    LevelManager& lm = enterAndStart();
+    VehicleController* car = VehicleController::activePlayerVehicle();
+    ASSERT_NE(car, nullptr);
+    const Object* cam = lm.MainCamera.get();
+    ASSERT_NE(cam, nullptr);
+    advance(1.0);  // up to speed
+    ASSERT_GT(car->speed(), 20.f);
+    float carZ = engine.drawnPosition(car->transform()).z, camZ = cam->transform.position().z;
+    int steppedRepeats = 0;
+    float steppedZ = car->transform().position().z;
+    for (int i = 0; i < 120; ++i) {
+        engine.tick(1.0 / 60);
+        const float z = engine.drawnPosition(car->transform()).z;
+        const float c = cam->transform.position().z;
+        EXPECT_GT(z, carZ) << "frame " << i << " drew the car where the last one did";
+        EXPECT_GT(c, camZ) << "frame " << i << " left the camera (and so the road) where it was";
+        carZ = z;
+        camZ = c;
+        if (car->transform().position().z == steppedZ) ++steppedRepeats;
+        steppedZ = car->transform().position().z;
+    }
+    EXPECT_GE(steppedRepeats, 15) << "the simulation still moves the car in steps";
+}
+
+}  // namespace
+}  // namespace lr::test

@@ -4,6 +4,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,14 @@ class WorldTest : public ::testing::Test {
 protected:
     WorldTest() {
         Application::reset();
+        Screen::reset();  // a test that set a phone's size leaves it to this one
         Log::clearCapture();
         Random::global().reseed(1234);
     }
-    ~WorldTest() override { Log::setEnabled(true); }
+    ~WorldTest() override {
+        Log::setEnabled(true);
+        Screen::reset();
+    }
 
     /// Runs frames of dt real seconds until at least `seconds` have passed.
     void advance(double seconds, double dt = 1.0 / 60) {

@@ -222,13 +222,18 @@ void Engine::tick(double realDt) {
         }
         accumulator_ -= kFixedStep;
         fixedTime_ += kFixedStep;
+        // Only the frame's last step is drawn between its start and its end.
+        const bool last = steps + 1 == maxStepsPerFrame || !(accumulator_ + kEps >= kFixedStep);
+        if (last) recordStepMoves(true);
         inFixedStep_ = true;
         forEachHook(kHookFixed, [](Component* c) { c->fixedUpdate(); });
         forEachSystem([](EngineSystem& s) { s.fixedStep(); });
         inFixedStep_ = false;
+        if (last) recordStepMoves(false);
         runStarts();
     }
     if (accumulator_ < 0) accumulator_ = 0;
+    stepFraction_ = std::clamp(accumulator_ / kFixedStep, 0.0, 1.0);
 
     runStarts();
     forEachHook(kHookUpdate, [](Component* c) { c->update(); });
@@ -254,6 +259,45 @@ void Engine::tick(double realDt) {
         pendingScene_ = -1;
         loadSceneImmediate(next);
     }
+}
+
+void Engine::recordStepMoves(bool starting) {
+    if (starting) {
+        stepMoved_.clear();
+        Transform::stepSerial_ = lastStepSerial_ + 1;
+        Transform::stepRecording_ = true;
+        return;
+    }
+    Transform::stepRecording_ = false;
+    lastStepSerial_ = Transform::stepSerial_;
+    for (const Weak<Object>& w : stepMoved_)
+        if (Object* o = w.get()) o->transform.stepTo_ = o->transform.localPos_;
+    stepMoved_.clear();
+}
+
+void Transform::beginStepMove() {
+    moveSerial_ = stepSerial_;
+    stepFrom_ = localPos_;
+    stepTo_ = localPos_;
+    if (Engine::exists()) Engine::current().stepMoved_.emplace_back(owner_);
+}
+
+Vec3 Engine::drawnOffset(const Transform& t) const {
+    Vec3 off(0);
+    if (lastStepSerial_ == 0 || stepFraction_ >= 1) return off;
+    const float lag = static_cast<float>(1 - stepFraction_);
+    for (const Transform* a = &t; a; a = a->parent()) {
+        if (a->moveSerial_ != lastStepSerial_) continue;
+        Vec3 d = a->stepTo_ - a->stepFrom_;
+        const float len2 = glm::dot(d, d);
+        if (len2 == 0.f || !(len2 <= kMaxDrawnStepMove * kMaxDrawnStepMove)) continue;
+        if (const Transform* p = a->parent()) {
+            const WorldPose& w = p->world();
+            d = w.rot * (w.scale * d);
+        }
+        off -= lag * d;
+    }
+    return off;
 }
 
 // ---- Routines ----

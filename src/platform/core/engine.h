@@ -69,6 +69,23 @@ public:
     /// At most this many physics steps per frame; the rest of the backlog is dropped.
     int maxStepsPerFrame = 17;
 
+    // Drawn poses. Physics steps at 50 Hz shown at 60 frames a second would repeat a
+    // position every fifth or sixth frame; a frame draws what the last step moved part
+    // of the way from its start to its end instead, by how far the frame is into the
+    // next step. The simulation never reads these.
+    /// How far the scaled clock is past the last physics step, in steps, within [0, 1].
+    double stepFraction() const { return stepFraction_; }
+    /// What to add to t's world position to draw it this frame: minus the part of the
+    /// last step's motion (of t and of its parents) the frame has not reached. Zero for
+    /// what the last step did not move and for a jump too long to be motion (a respawn,
+    /// a recycled car).
+    Vec3 drawnOffset(const Transform& t) const;
+    /// t's world position as drawn this frame.
+    Vec3 drawnPosition(const Transform& t) const { return t.position() + drawnOffset(t); }
+    /// A step moving a transform further than this (metres, in its parent's frame) put
+    /// it somewhere else rather than moved it: it is drawn where it is.
+    static constexpr float kMaxDrawnStepMove = 8.f;
+
     // Scenes.
     void registerScene(int index, std::string name, std::function<void()> build);
     /// Loads at the end of the frame; the first request in a frame wins.
@@ -198,6 +215,12 @@ private:
     std::vector<Component*> merging_;
     std::vector<std::vector<Object*>> spareObjectLists_;
     std::vector<std::vector<Component*>> spareComponentLists_;
+
+    friend class Transform;
+    void recordStepMoves(bool starting);
+    std::vector<Weak<Object>> stepMoved_;  // transforms the step being recorded moved
+    std::uint64_t lastStepSerial_ = 0;    // the last recorded step; 0: none yet
+    double stepFraction_ = 1;
 
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0;
     double deltaTime_ = 0, unscaledDeltaTime_ = 0, accumulator_ = 0;

@@ -101,6 +101,7 @@ Quat Transform::rotation() const { return world().rot; }
 Vec3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::setPosition(const Vec3& p) {
+    noteStepMove();
     const Transform* par = parent();
     if (!par) {
         localPos_ = p;
@@ -153,6 +154,7 @@ void Transform::translate(const Vec3& d, Space space) {
     if (space == Space::World) {
         setPosition(position() + d);
     } else {
+        noteStepMove();
         localPos_ += localRot_ * d;
         changed();
     }

@@ -63,6 +63,7 @@ public:
 
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(const Vec3& p) {
+        noteStepMove();
         localPos_ = p;
         changed();
     }
@@ -118,6 +119,19 @@ public:
 private:
     friend class Object;
     friend class Engine;
+    // Drawn poses: while the engine runs a frame's last physics step, the first move of
+    // each transform keeps where it was, so a frame drawn between steps can put it part
+    // of the way (Engine::drawnOffset). A test and a number when not recording.
+    void noteStepMove() {
+        if (stepRecording_ && moveSerial_ != stepSerial_) beginStepMove();
+    }
+    void beginStepMove();
+    static inline bool stepRecording_ = false;
+    static inline std::uint64_t stepSerial_ = 0;  // the step being recorded
+    Vec3 stepFrom_{0};
+    Vec3 stepTo_{0};
+    std::uint64_t moveSerial_ = 0;  // the step stepFrom_ and stepTo_ are of
+
     // A transform whose world pose may be stale is dirty, and every transform below a
     // dirty one is dirty too. So a change marks only the part of the subtree that was
     // read since the last change (the rest is dirty already), a read of a clean pose

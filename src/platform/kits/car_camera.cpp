@@ -14,7 +14,9 @@ void CarCamera::lateUpdate() { place(placed_); }
 void CarCamera::place(bool smooth) {
     const Object* t = target.get();
     if (!t) return;
-    const Vec3 p = t->transform.position();
+    // Where the target is drawn, not where the last physics step left it: a camera on
+    // the stepped position would shake the whole road by a step every few frames.
+    const Vec3 p = Engine::current().drawnPosition(t->transform);
     const float wantX = p.x * followX;
     if (smooth && smoothing > 0) {
         // Frame-rate independent easing: the same lane change looks the same at 30 and

@@ -1,10 +1,12 @@
 #pragma once
 // What one frame puts on the screen, as flat 2D commands in the UI's reference
-// units (a portrait 1080 x 1920 space, origin top-left, y down). Built from the scene
+// units (a portrait space 1080 wide and Screen::refHeight() tall, 1920 to 2520 by the
+// screen's shape; origin top-left, y down). Built from the scene
 // graph each frame (world first, then UI), then drawn by a backend: the SDL2 window,
 // the offscreen software renderer used for screenshots, or none (headless).
 // Buffers are reused frame to frame so a warm frame allocates nothing.
 #include "platform/core/rgba.h"
+#include "platform/render/screen.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +15,6 @@
 namespace lr {
 
 inline constexpr float kRefWidth = 1080.f;
-inline constexpr float kRefHeight = 1920.f;
 
 enum class DrawKind : std::uint8_t {
     Clear,     // whole screen in colour

@@ -271,15 +271,19 @@ void Animator::advance(float dt) {
 
 // ---- Projection and the draw list --------------------------------------------------
 
+float focalLength(const Camera& cam) {
+    return (kRefHeightShortest * 0.5f) / std::tan(glm::radians(cam.fieldOfView()) * 0.5f);
+}
+
 Projected projectPoint(const Camera& cam, const Vec3& world) {
     const Transform& t = cam.transform();
     const Vec3 v = glm::inverse(t.rotation()) * (world - t.position());
     Projected p;
     p.depth = v.z;
     if (v.z <= cam.nearClipPlane()) return p;
-    const float f = (kRefHeight * 0.5f) / std::tan(glm::radians(cam.fieldOfView()) * 0.5f);
+    const float f = focalLength(cam);
     p.x = kRefWidth * 0.5f + v.x / v.z * f;
-    p.y = kRefHeight * 0.5f - v.y / v.z * f;
+    p.y = Screen::refHeight() * 0.5f - v.y / v.z * f;
     p.visible = v.z <= cam.farClipPlane();
     return p;
 }

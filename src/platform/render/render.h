@@ -24,7 +24,8 @@ public:
     Camera();
     ~Camera() override;
 
-    /// Vertical field of view in degrees; bad values are logged and replaced by 60.
+    /// Vertical field of view in degrees over a 9:16 screen's height; a taller screen keeps
+    /// the same scale and sees more above and below. Bad values are logged and replaced by 60.
     float fieldOfView() const { return fieldOfView_; }
     void setFieldOfView(float degrees);
     /// Distance in world units past which nothing is drawn.
@@ -233,6 +234,9 @@ struct Projected {
 };
 /// Projects a world point through a camera onto the 1080 x 1920 reference screen.
 Projected projectPoint(const Camera& cam, const Vec3& world);
+/// Reference units on screen per unit of x / z in the camera's view: set by the 9:16
+/// height, so the road is as wide on every screen shape.
+float focalLength(const Camera& cam);
 
 /// The colour a surface of colour c at the given depth shows after light and fog.
 Rgba shadeColor(const Rgba& c, float depth);

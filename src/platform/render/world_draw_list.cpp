@@ -1,5 +1,7 @@
 #include "platform/render/render.h"
 
+#include "platform/core/engine.h"
+
 #include "platform/render/detail/render_common.h"
 #include "platform/render/detail/shading.h"
 #include "platform/render/detail/shapes.h"
@@ -138,6 +140,7 @@ struct View {
     glm::mat3 rot;  // world to view: nine products a point instead of two cross products
     Vec3 pos;
     float focal;
+    float centreY;  // the screen's middle: a taller screen grows both ways
     float nearZ;
     float farZ;
 };
@@ -145,7 +148,7 @@ struct View {
 // A view point on the reference screen; one behind the near plane is taken at it.
 Vec2 project(const View& v, const Vec3& p) {
     const float k = v.focal / std::max(p.z, v.nearZ);  // one division, not two
-    return Vec2(kRefWidth * 0.5f + p.x * k, kRefHeight * 0.5f - p.y * k);
+    return Vec2(kRefWidth * 0.5f + p.x * k, v.centreY - p.y * k);
 }
 
 // Faces smaller than this on the reference screen (square pixels) cover nothing a
@@ -318,7 +321,8 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     const std::uint64_t stamp = vis.transform().worldStamp();
     if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) pose(e, vis, stamp);
 
-    const Vec3 rel = e.origin - view.pos;
+    // Drawn where the frame falls between the last physics step's start and end.
+    const Vec3 rel = e.origin + Engine::current().drawnOffset(vis.transform()) - view.pos;
     const Vec3 vo = view.rot * rel;
     if (vo.z > view.farZ || vo.z + e.radius <= view.nearZ) return;
 
@@ -420,7 +424,7 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     const Vec3 at = s.oneSided ? vo : vo + vy;
     if (!(at.z > view.nearZ && at.z <= view.farZ)) return;  // as projectPoint sees it
     const float x = kRefWidth * 0.5f + at.x / at.z * view.focal;
-    const float y = kRefHeight * 0.5f - at.y / at.z * view.focal;
+    const float y = view.centreY - at.y / at.z * view.focal;
     const float size = std::clamp(0.6f * view.focal / std::max(at.z, 0.01f), 14.f, 72.f);
     DrawCmd label;
     label.kind = DrawKind::Text;
@@ -478,7 +482,8 @@ void buildWorldDrawList(DrawList& dl) {
     const WorldPose& eye = cam->transform().world();
     view.rot = glm::mat3_cast(glm::inverse(eye.rot));
     view.pos = eye.pos;
-    view.focal = (kRefHeight * 0.5f) / std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
+    view.focal = focalLength(*cam);
+    view.centreY = Screen::refHeight() * 0.5f;
     view.nearZ = cam->nearClipPlane();
     view.farZ = cam->farClipPlane();
     const Shading shading = Shading::now();

@@ -3,7 +3,8 @@
 //
 // Layout. A widget object carries a UiRect. A rect resolves against the nearest
 // ancestor UiRect, or, when there is none, the full reference screen (kRefWidth x
-// kRefHeight); an object without a UiRect lays out as if stretched over its parent. Layout values (anchorMin, anchorMax, pivot, anchoredPosition) are in the
+// Screen::refHeight(): a taller screen grows it, so rects anchored to the top or the
+// bottom follow that edge); an object without a UiRect lays out as if stretched over its parent. Layout values (anchorMin, anchorMax, pivot, anchoredPosition) are in the
 // parent rect's own frame with y UP: anchor (0, 0) is the parent's bottom-left, (1, 1)
 // its top-right, and a positive anchoredPosition.y moves up. screenRect() converts to
 // the draw list's frame (top-left origin, y down). The transform's localScale (x, y) of

@@ -38,7 +38,7 @@ UiResolved uiStep(const Object& o, const UiResolved& parent) {
 
 UiResolved uiScreenFrame() {
     UiResolved r;
-    r.layout = {0.f, 0.f, kRefWidth, kRefHeight};
+    r.layout = {0.f, 0.f, kRefWidth, Screen::refHeight()};
     return r;
 }
 
@@ -62,7 +62,7 @@ Vec4 uiToScreen(const UiMap& m, const Vec4& layout) {
     const Vec2 b = m.apply({layout.x + layout.z, layout.y + layout.w});
     const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-    return {x0, kRefHeight - y1, x1 - x0, y1 - y0};
+    return {x0, Screen::refHeight() - y1, x1 - x0, y1 - y0};
 }
 
 }  // namespace detail

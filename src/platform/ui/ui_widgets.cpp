@@ -52,7 +52,7 @@ float UiText::resolvedFontSize() const {
         }
         if ((ch & 0xC0) != 0x80) longest = std::max(longest, ++cur);  // count code points
     }
-    const Vec2 box = getComponent<UiRect>() ? getComponent<UiRect>()->size() : Vec2(kRefWidth, kRefHeight);
+    const Vec2 box = getComponent<UiRect>() ? getComponent<UiRect>()->size() : Vec2(kRefWidth, Screen::refHeight());
     float size = fontSize;
     if (longest > 0) size = std::min(size, box.x / (static_cast<float>(longest) * kGlyphWidth));
     size = std::min(size, box.y / (static_cast<float>(lines) * kLineHeight));

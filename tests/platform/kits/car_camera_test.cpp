@@ -27,7 +27,7 @@ protected:
     Vec3 camPos() const { return cam->transform().position(); }
     bool onScreen(const Vec3& world) const {
         const Projected p = projectPoint(*cam, world);
-        return p.visible && p.x >= 0 && p.x <= kRefWidth && p.y >= 0 && p.y <= kRefHeight;
+        return p.visible && p.x >= 0 && p.x <= kRefWidth && p.y >= 0 && p.y <= Screen::refHeight();
     }
 
     Object* car = nullptr;
@@ -63,8 +63,8 @@ TEST_F(CarCameraTest, TheCarAndTwoSecondsOfRoadAheadAreInView) {
         EXPECT_TRUE(onScreen(p + Vec3(0, 0, twoSeconds))) << top;
         for (float lane : {-6.f, 6.f}) EXPECT_TRUE(onScreen(Vec3(lane, 1, p.z + 10))) << lane;
         // The car is low on the screen, so most of the picture is road ahead.
-        EXPECT_GT(projectPoint(*cam, p).y, kRefHeight * 0.6f);
-        EXPECT_LT(projectPoint(*cam, p + Vec3(0, 0, -2.1f)).y, kRefHeight * 0.95f);
+        EXPECT_GT(projectPoint(*cam, p).y, Screen::refHeight() * 0.6f);
+        EXPECT_LT(projectPoint(*cam, p + Vec3(0, 0, -2.1f)).y, Screen::refHeight() * 0.95f);
     }
 }
 

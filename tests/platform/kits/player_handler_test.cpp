@@ -147,7 +147,7 @@ TEST_F(PlayerHandlerTest, ScreenRootIsAUiRootOverTheScreen) {
     ASSERT_NE(rect, nullptr);
     const Vec4 r = rect->screenRect();
     EXPECT_FLOAT_EQ(r.z, kRefWidth);
-    EXPECT_FLOAT_EQ(r.w, kRefHeight);
+    EXPECT_FLOAT_EQ(r.w, Screen::refHeight());
 }
 
 }  // namespace

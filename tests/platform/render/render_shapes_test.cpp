@@ -180,7 +180,7 @@ TEST_F(RenderShapesTest, GroundUnderTheCameraIsClippedNotDropped) {
     ASSERT_FALSE(q.empty());
     float bottom = 0;
     for (const auto& c : q) bottom = std::max(bottom, maxY(c));
-    EXPECT_GE(bottom, kRefHeight);
+    EXPECT_GE(bottom, Screen::refHeight());
 }
 
 TEST_F(RenderShapesTest, ALabelIsWrittenOverEveryFaceOfItsOwnVisual) {

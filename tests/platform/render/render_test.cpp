@@ -81,7 +81,7 @@ TEST_F(RenderTest, ProjectedPointsLandWhereThePerspectiveSays) {
     const Projected c = projectPoint(cam, ahead);
     ASSERT_TRUE(c.visible);
     EXPECT_NEAR(c.x, kRefWidth / 2, 0.01);
-    EXPECT_NEAR(c.y, kRefHeight / 2, 0.01);
+    EXPECT_NEAR(c.y, Screen::refHeight() / 2, 0.01);
     EXPECT_NEAR(c.depth, 10, 1e-4);
     // Right in the world is right on the screen; up is up (smaller y).
     EXPECT_GT(projectPoint(cam, ahead + cam.transform().right()).x, c.x);

@@ -27,9 +27,10 @@ Letterbox Letterbox::fit(int w, int h) {
     Letterbox b;
     b.width = std::max(1, w);
     b.height = std::max(1, h);
-    b.scale = std::min(static_cast<float>(b.width) / kRefWidth, static_cast<float>(b.height) / kRefHeight);
+    b.refHeight = Screen::refHeight();
+    b.scale = std::min(static_cast<float>(b.width) / kRefWidth, static_cast<float>(b.height) / b.refHeight);
     b.offsetX = (static_cast<float>(b.width) - kRefWidth * b.scale) * 0.5f;
-    b.offsetY = (static_cast<float>(b.height) - kRefHeight * b.scale) * 0.5f;
+    b.offsetY = (static_cast<float>(b.height) - b.refHeight * b.scale) * 0.5f;
     return b;
 }
 
@@ -187,7 +188,7 @@ void SdlDrawer::draw(const DrawList& dl, int targetW, int targetH) {
     SDL_RenderClear(r_);
     const SDL_Rect clip{static_cast<int>(std::lround(box_.offsetX)), static_cast<int>(std::lround(box_.offsetY)),
                         static_cast<int>(std::lround(kRefWidth * box_.scale)),
-                        static_cast<int>(std::lround(kRefHeight * box_.scale))};
+                        static_cast<int>(std::lround(box_.refHeight * box_.scale))};
     SDL_RenderSetClipRect(r_, &clip);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     for (const DrawCmd& c : dl.cmds()) {

@@ -16,9 +16,11 @@
 
 namespace lr::detail {
 
-/// Where the 1080 x 1920 reference screen sits in a w x h pixel target.
+/// Where the reference screen (1080 x Screen::refHeight()) sits in a w x h pixel target:
+/// it fills a target of the screen's own shape, with bars only on a shape outside 9:16..9:21.
 struct Letterbox {
     float scale = 1, offsetX = 0, offsetY = 0;
+    float refHeight = kRefHeightShortest;
     int width = 0, height = 0;
     static Letterbox fit(int w, int h);
     /// Pixel to reference units (for pointer input).

@@ -35,7 +35,7 @@ UiResolved uiStep(const Object& o, const UiResolved& parent);
 Vec4 uiLayoutIn(const UiRect& r, const Vec4& parentLayout);
 /// Full resolution walking up the hierarchy (O(depth)).
 UiResolved uiResolve(const Object& o);
-/// Root frame (y up, kRefHeight tall) to the screen's (y down).
+/// Root frame (y up, Screen::refHeight() tall) to the screen's (y down).
 Vec4 uiToScreen(const UiMap& m, const Vec4& layout);
 
 class UiSystem final : public EngineSystem {
