@@ -39,7 +39,7 @@ bool onScreen(const Object& o, const Camera& cam) {
         for (int c = 0; c < 8; ++c) {
             const Vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
             const Projected p = projectPoint(cam, o.transform.transformPoint(corner * v->size));
-            if (p.visible && p.x >= 0 && p.x <= kRefWidth && p.y >= 0 && p.y <= kRefHeight) return true;
+            if (p.visible && p.x >= 0 && p.x <= kRefWidth && p.y >= 0 && p.y <= Screen::refHeight()) return true;
         }
     }
     for (const Object* child : o.children())

@@ -79,7 +79,7 @@ RoadView roadInView(const Camera& cam, const Vec3& car, float kmh, const std::ve
                 view.endedBy = "the far clip plane";
                 return view;
             }
-            if (p.x < 0 || p.x > kRefWidth || p.y < 0 || p.y > kRefHeight) {
+            if (p.x < 0 || p.x > kRefWidth || p.y < 0 || p.y > Screen::refHeight()) {
                 view.endedBy = "the screen's edge";
                 return view;
             }
