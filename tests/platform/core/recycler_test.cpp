@@ -21,11 +21,14 @@ TEST(Recycler, AFreedBlockServesTheNextOfItsSizeClassAndNoOther) {
     EXPECT_EQ(detail::recyclerStats().blocks, before.blocks + 1);
     EXPECT_EQ(detail::recyclerStats().bytes, before.bytes + 112) << "kept at its class's size";
 
-    void* other = detail::recycledAllocate(200);  // another class: not the kept block
+    // Another class: not the kept block. It may take a block an earlier test kept on its
+    // own shelf, so the count is read again after it.
+    void* other = detail::recycledAllocate(200);
     EXPECT_NE(other, a);
+    const auto kept = detail::recyclerStats();
     void* again = detail::recycledAllocate(97);  // the same 16-byte class
     EXPECT_EQ(again, a);
-    EXPECT_EQ(detail::recyclerStats().blocks, before.blocks);
+    EXPECT_EQ(detail::recyclerStats().blocks, kept.blocks - 1);
     detail::recycledFree(again, 97);
     detail::recycledFree(other, 200);
 }

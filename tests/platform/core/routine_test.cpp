@@ -150,8 +150,9 @@ constexpr bool kSanitized = false;
 TEST(RoutineFrames, AreRecycledBlocksExceptUnderTheSanitizer) {
     using Promise = Routine::promise_type;
     for (const std::size_t n : {std::size_t{48}, std::size_t{700}, std::size_t{3000}}) {
-        const auto before = detail::recyclerStats();
+        // The frame may come off a shelf an earlier test filled: count from after it.
         void* frame = Promise::operator new(n);
+        const auto before = detail::recyclerStats();
         Promise::operator delete(frame, n);
         const auto after = detail::recyclerStats();
         EXPECT_EQ(after.blocks, before.blocks + (kSanitized ? 0 : 1)) << n;
