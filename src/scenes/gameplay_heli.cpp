@@ -36,7 +36,7 @@ constexpr float kParkedZ = -50;
 
 // Panel letters sit left to right in the order they are made, wide enough for eight.
 constexpr float kCell = 72;
-constexpr Vec2 kTraySize{8 * kCell + 24, 96};
+constexpr Vec2 kTraySize{8 * kCell + 24, run_layout::kLettersHeight};
 // The collection tray waits this far above its place; the banner waits off to the right.
 constexpr float kTrayHiddenY = 200;
 constexpr float kBannerHiddenX = 900;
@@ -136,9 +136,10 @@ void buildGameplayHeli(const GameplayParts& parts) {
         return makePanelLetter("Letter", *parent, colours::kAmber, false);
     };
 
-    // Its resting place is its anchored (0, 0): the middle of this area in the notices' band.
-    const Vec2 bannerSize{600, run_layout::kNoticeHeight};
-    Object& bannerArea = makePanel("WordCompleteArea", screen, run_layout::band(run_layout::kNoticeTop, bannerSize));
+    // Its resting place is its anchored (0, 0): the middle of this area, where the letters'
+    // tray shows (the word's last letter brings this banner instead of the tray).
+    const Vec2 bannerSize{600, run_layout::kLettersHeight};
+    Object& bannerArea = makePanel("WordCompleteArea", screen, run_layout::band(run_layout::kLettersTop, bannerSize));
     Object& banner = makePanel("WordComplete", bannerArea, Place::centre({kBannerHiddenX, 0}, bannerSize));
     makeImage("Backdrop", banner, Place::fill(), kBannerBack).raycastTarget = false;
     UiText& text = makeText("WordCompleteText", banner, Place::fill(), "", 46, colours::kWhite);

@@ -220,8 +220,7 @@ Hud makeHud(Object& screen, Component& guard) {
     hud.coins = &coins;
 
     // The low-fuel warning: blinks the gauge while shown.
-    UiImage& warning = makeImage("LowFuelIndication", screen,
-                                 run_layout::band(run_layout::kNoticeTop, {560, run_layout::kNoticeHeight}), kFuelRed);
+    UiImage& warning = makeImage("LowFuelIndication", screen, run_layout::notice(false), kFuelRed);
     warning.raycastTarget = false;
     makeText("Label", warning.gameObject(), Place::fill(), "LOW FUEL!", 64, colours::kWhite);
     auto& blink = warning.gameObject().addComponent<Animator>();

@@ -320,9 +320,7 @@ GameplayScreens makeGameplayPanel(Object& root, LevelManager& level, bool endles
                                       Rgba{1, 1, 1, 0}, &LevelManager::DebugMode, level);
     (void)debug;
 
-    UiImage& ramp = makeImage("RampsWarningSign", panel,
-                              run_layout::band(run_layout::kNoticeTop, {460, run_layout::kNoticeHeight}),
-                              colours::kAmber);
+    UiImage& ramp = makeImage("RampsWarningSign", panel, run_layout::notice(true), colours::kAmber);
     makeText("Label", ramp.gameObject(), Place::fill(), "RAMP AHEAD", 56, colours::kInk);
     ramp.gameObject().setActive(false);
     level.RampsWarningSign = &ramp.gameObject();

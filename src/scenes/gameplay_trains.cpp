@@ -130,10 +130,9 @@ void buildRamps(Object& root, Object& screen) {
     // The manager's own scale is the warning's timer: the sign lives on the screen.
     Object& managerObject = Object::create("RampsManager", &root);
     auto& ramps = managerObject.addComponent<RampsManager>();
-    UiImage& sign = makeImage("RampsWarningSign", screen,
-                              run_layout::band(run_layout::kNoticeTop, {560, run_layout::kNoticeHeight}), kWarningOrange);
+    UiImage& sign = makeImage("RampsWarningSign", screen, run_layout::notice(true), kWarningOrange);
     sign.raycastTarget = false;
-    makeText("Label", sign.gameObject(), Place::fill(), "RAMP AHEAD!", 64, colours::kInk);
+    makeText("Label", sign.gameObject(), Place::fill(), "RAMP AHEAD!", 56, colours::kInk);
     sign.gameObject().setActive(false);
     ramps.RampsWarningSign = &sign.gameObject();
     ramps.RampTemplate = makeRamp;

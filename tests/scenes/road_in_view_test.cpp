@@ -2,17 +2,22 @@
 // from the car forward, projected through the run's own camera, must be on screen and
 // under no drawn interface rect (the in-run panel, its top bar, the service overlay's
 // banners) for at least 2.5 s of driving at the car's top speed, with and without the
-// nitro (which adds speed and pulls the camera back). The measured seconds are printed.
+// nitro (which adds speed and pulls the camera back). The measured seconds are printed;
+// set LR_SCREENSHOT_DIR to keep a picture of the run with every notice up.
+#include "platform/backends/software/software_renderer.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
 #include "platform/render/render.h"
 #include "platform/services/service_overlay.h"
 #include "run/level_manager.h"
 #include "shell/flow_world.h"
+#include "vehicle/fuel_manager.h"
 #include "vehicle/nitro_manager.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,8 +142,9 @@ protected:
     // Every notice a run can show, each at its resting place, all at once: the letters of
     // a word, a completed word, low fuel, a ramp, and the hazards' warning signs.
     void showEveryNotice() {
-        for (const std::string_view name : {"CollectionLettersPanels", "WordComplete", "LowFuelIndication",
-                                            "RampsWarningSign", "PoliceWarningSign", "TrainWarningSign",
+        // The fuel's own warning comes up as the tank runs low.
+        live(Weak<FuelManager>(FuelManager::instance)).fuel = FuelManager::kLowFuel;
+        for (const std::string_view name : {"CollectionLettersPanels", "WordComplete", "RampsWarningSign", "PoliceWarningSign", "TrainWarningSign",
                                             "HeliWarningSign"}) {
             const std::vector<Object*> all = engine.findAll(name);
             EXPECT_FALSE(all.empty()) << name;
@@ -177,8 +183,17 @@ TEST_F(RoadInViewTest, EveryNoticeARunShowsKeepsOffTheRoadAhead) {
     NitroManager::instance->ApplyNitro();
     advance(1);
     showEveryNotice();
-    frames(1);
+    frames(2);
+    EXPECT_TRUE(engine.findAll("LowFuelIndication").front()->activeInHierarchy());
     const RoadView v = measure("nitro, every notice up", VehicleController::activePlayerVehicle()->topSpeed());
+    if (const char* dir = std::getenv("LR_SCREENSHOT_DIR")) {
+        DrawList dl;
+        buildDrawList(dl);
+        SoftwareRenderer r(540, 960);
+        r.draw(dl);
+        std::string error;
+        EXPECT_TRUE(r.savePng((std::filesystem::path(dir) / "run_every_notice.png").string(), error)) << error;
+    }
     EXPECT_GE(v.seconds, kWantedSeconds) << "the road ahead ends at " << v.endedBy;
 }
 
