@@ -170,6 +170,51 @@ async function main() {
     await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40);
     await shot(page, "menu");
 
+    // 390 x 844 is 9:19.5: the game lays out 1080 x 2337 and draws to every edge of it.
+    step = "the page fills the phone";
+    const drawnEdges = () => page.evaluate(() => {
+      const c = document.getElementById("screen");
+      const g = c.getContext("2d");
+      const row = (y) => [0.02, 0.5, 0.98].map((f) => Array.from(g.getImageData(Math.floor(c.width * f), y, 1, 1).data));
+      return { top: row(1), bottom: row(c.height - 2) };
+    });
+    const full = await page.evaluate(() => window.lanerush.screen());
+    if (Math.abs(full.width - 390) > 0.5 || Math.abs(full.height - 844) > 0.5)
+      fail(`the canvas is ${full.width} x ${full.height} CSS px on a 390 x 844 page`);
+    if (Math.abs(full.refHeight - 1080 * 844 / 390) > 1 || Math.abs(full.offsetX) > 0.5 || Math.abs(full.offsetY) > 0.5)
+      fail(`the game is letterboxed on the page: ${JSON.stringify(full)}`);
+    const edges = await drawnEdges();
+    for (const px of [...edges.top, ...edges.bottom])
+      if (px[0] + px[1] + px[2] === 0) fail(`a black bar at the canvas's top or bottom edge: ${JSON.stringify(edges)}`);
+
+    // A phone with a notch and a home bar: the game keeps to the safe area between them,
+    // still without bars of its own, and every button a finger takes lies inside it.
+    step = "the page keeps to the safe area";
+    const inset = { top: 47, bottom: 34 };
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setSafeAreaInsetsOverride",
+                   { insets: { top: inset.top, topMax: inset.top, bottom: inset.bottom, bottomMax: inset.bottom } });
+    const safeHeight = 844 - inset.top - inset.bottom;
+    const safe = await waitUntil(10, async () => {
+      const s = await page.evaluate(() => window.lanerush.screen());
+      return Math.abs(s.top - inset.top) < 0.5 && Math.abs(s.height - safeHeight) < 0.5 &&
+             Math.abs(s.refHeight - 1080 * safeHeight / 390) < 1 ? s : null;
+    }, async () => `the canvas did not move into the safe area: ${JSON.stringify(await page.evaluate(() => window.lanerush.screen()))}`);
+    if (Math.abs(safe.offsetY) > 0.5) fail(`letterboxed in the safe area: ${JSON.stringify(safe)}`);
+    await sleep(300);  // a frame drawn at the new size
+    const safeEdges = await drawnEdges();
+    for (const px of [...safeEdges.top, ...safeEdges.bottom])
+      if (px[0] + px[1] + px[2] === 0) fail(`a black bar inside the safe area: ${JSON.stringify(safeEdges)}`);
+    const inside = (await report(page)).buttons.filter((b) => b.px !== undefined);
+    const outside = inside.filter((b) => b.py < inset.top || b.py > 844 - inset.bottom);
+    if (inside.length === 0 || outside.length) fail(`buttons outside the safe area: ${outside.map((b) => b.path).join(", ")}`);
+    await shot(page, "menu_safe_area");
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+    await waitUntil(10, async () => (await page.evaluate(() => window.lanerush.screen())).height > 843.5,
+                    () => "the canvas did not fill the page again once the safe area was gone");
+    console.log(`web test: 390 x 844 drawn edge to edge as 1080 x ${Math.round(full.refHeight)}; ` +
+                `inside a ${inset.top}/${inset.bottom} px safe area as 1080 x ${Math.round(safe.refHeight)}`);
+
     // The remove-ads offer opens over the menu a second after it starts: a player closes it.
     step = "close the remove-ads offer";
     for (const deadline = Date.now() + 4000; Date.now() < deadline; await sleep(200)) {

@@ -1,10 +1,11 @@
 // The page around the game's WebAssembly: draws each frame's draw list on the canvas in
-// a letterboxed portrait 1080 x 1920 reference space, plays the game's PCM clips with
+// the game's portrait reference space (1080 wide, as tall as the canvas's shape allows:
+// 1920 at 9:16 to 2520 at 9:21, letterboxed only outside that range), plays the game's PCM clips with
 // Web Audio, and passes taps, clicks, arrow keys and Escape (Back) to the game.
 "use strict";
 
 (function () {
-  const REF_W = 1080, REF_H = 1920;
+  const REF_W = 1080;
   const FLOATS_PER_CMD = 18;
   const KIND_CLEAR = 0, KIND_QUAD = 1, KIND_OUTLINE = 2, KIND_TEXT = 3, KIND_IMAGE = 4;
   // DejaVu Sans' ascent and line height per pixel of font size, as the window measures them.
@@ -17,22 +18,27 @@
   const status = document.getElementById("status");
   const decoder = new TextDecoder("utf-8");
 
-  let box = { scale: 1, ox: 0, oy: 0, dpr: 1 };
+  let box = { scale: 1, ox: 0, oy: 0, dpr: 1, refH: 1920 };
+  let pageColour = "";
   let ready = false;
   let last = 0;
 
   // Figures for the test and for anyone curious (window.lanerush.stats()).
   const stats = { firstFrameMs: -1, frames: 0, workMs: 0, workMax: 0, engineMs: 0, intervalMs: 0, intervals: 0 };
 
+  // The canvas fills the page's safe area (index.html); the game lays out for its shape.
   function fit() {
     const dpr = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(window.innerWidth * dpr));
-    const h = Math.max(1, Math.round(window.innerHeight * dpr));
+    const r = canvas.getBoundingClientRect();
+    const w = Math.max(1, Math.round(r.width * dpr));
+    const h = Math.max(1, Math.round(r.height * dpr));
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
-    const scale = Math.min(w / REF_W, h / REF_H);
-    box = { scale: scale, ox: (w - REF_W * scale) / 2, oy: (h - REF_H * scale) / 2, dpr: dpr };
-    if (ready) Module._lr_web_set_screen(w, h);
+    if (!ready) return;
+    Module._lr_web_set_screen(w, h);
+    const refH = Module._lr_web_ref_height();
+    const scale = Math.min(w / REF_W, h / refH);
+    box = { scale: scale, ox: (w - REF_W * scale) / 2, oy: (h - refH * scale) / 2, dpr: dpr, refH: refH };
   }
 
   function colour(f, i, alphaScale) {
@@ -98,7 +104,7 @@
       return decoder.decode(u8.subarray(bytes + u32[offsets + i], bytes + u32[offsets + i + 1]));
     };
     const s = box.scale;
-    const clipW = REF_W * s, clipH = REF_H * s;
+    const clipW = REF_W * s, clipH = box.refH * s;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = "#000";
     ctx.fillRect(0, 0, canvas.width, canvas.height);
@@ -113,6 +119,7 @@
       const kind = f32[o];
       if (kind === KIND_CLEAR) {
         ctx.fillStyle = colour(f32, o + 1, 1).replace(/,[^,]*\)$/, ",1)");
+        if (ctx.fillStyle !== pageColour) document.body.style.background = pageColour = ctx.fillStyle;
         ctx.fillRect(box.ox, box.oy, clipW, clipH);
       } else if (kind === KIND_QUAD) {
         if (f32[o + 4] <= 0) continue;
@@ -259,6 +266,8 @@
     ready = true;
     fit();
     window.addEventListener("resize", fit);
+    // A rotation or a safe area that changes (a notch's side) need not resize the window.
+    if (window.ResizeObserver) new ResizeObserver(fit).observe(canvas);
     canvas.addEventListener("pointerdown", pointer(0));
     canvas.addEventListener("pointermove", pointer(1));
     canvas.addEventListener("pointerup", pointer(2));
@@ -311,6 +320,12 @@
     // What Web Audio was handed: clips (PCM buffers) and voices started since the load.
     audio: function () {
       return { clips: audio.clips.size, started: audio.started, state: audio.ctx ? audio.ctx.state : "none" };
+    },
+    // The canvas in CSS pixels and the reference space the game lays out in now.
+    screen: function () {
+      const r = canvas.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height, refWidth: REF_W, refHeight: box.refH,
+               offsetX: box.ox, offsetY: box.oy, pixelWidth: canvas.width, pixelHeight: canvas.height };
     },
     // The autopilot plays each run (as the window's LR_WINDOW_AUTOPILOT=on).
     autopilot: function (on) { if (ready) Module._lr_web_autopilot(on ? 1 : 0); },

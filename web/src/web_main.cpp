@@ -159,6 +159,9 @@ EMSCRIPTEN_KEEPALIVE void lr_web_set_screen(int width, int height) {
     Screen::setSize(std::max(1, width), std::max(1, height));
 }
 
+/// The reference height the game lays out in for the screen set last (1080 wide).
+EMSCRIPTEN_KEEPALIVE float lr_web_ref_height() { return Screen::refHeight(); }
+
 /// For the page's test hook, as LR_WINDOW_AUTOPILOT in the window: the autopilot drives
 /// each run (1) or leaves it to the player (0); the menus stay the player's.
 EMSCRIPTEN_KEEPALIVE void lr_web_autopilot(int on) {
