@@ -24,6 +24,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/frame/frame_draw_list.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "platform/services/analytics.h"

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/backends/sdl/sdl_draw.h"
+#include "platform/frame/frame_draw_list.h"
 #include "platform/render/render.h"
 #include "platform/render/screen.h"
 #include "platform/services/service_overlay.h"

@@ -5,6 +5,7 @@
 // nitro (which adds speed and pulls the camera back). The measured seconds are printed;
 // set LR_SCREENSHOT_DIR to keep a picture of the run with every notice up.
 #include "platform/backends/software/software_renderer.h"
+#include "platform/frame/frame_draw_list.h"
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
 #include "platform/render/render.h"

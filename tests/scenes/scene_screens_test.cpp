@@ -1,6 +1,7 @@
 // What each scene puts on the screen, drawn offscreen at phone size: the splash, the
 // loading screen, the menu and the run each show their own colours. Set
 // LR_SCREENSHOT_DIR to keep the pictures.
+#include "platform/frame/frame_draw_list.h"
 #include "platform/render/render.h"
 #include "platform/backends/software/software_renderer.h"
 #include "shell/flow_world.h"

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/draw_list.h"
+#include "platform/frame/frame_draw_list.h"
 #include "platform/render/render.h"
 #include "platform/render/screen.h"
 #include "platform/services/ad_network.h"

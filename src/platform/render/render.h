@@ -220,10 +220,8 @@ private:
     std::uint64_t playGeneration_ = 0;
 };
 
-/// Builds this frame's world (through the main camera) and then the UI. Reuses dl's
-/// buffers; a warm frame allocates nothing beyond them.
-void buildDrawList(DrawList& dl);
-/// Only the world part: clear with the camera's background, then the visuals.
+/// The world part of a frame (the whole frame: platform/frame/frame_draw_list.h): clear
+/// with the camera's background, then the visuals. Reuses dl's buffers.
 void buildWorldDrawList(DrawList& dl);
 
 /// Where a world point lands on the screen, in reference units, and its depth.

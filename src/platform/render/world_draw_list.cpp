@@ -5,7 +5,6 @@
 #include "platform/render/detail/render_common.h"
 #include "platform/render/detail/shading.h"
 #include "platform/render/detail/shapes.h"
-#include "platform/ui/ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +13,7 @@
 #include <limits>
 
 // The world's draw list: each visual posed, culled, lit and projected into faces, then
-// sorted back to front. The UI's list is drawn over it (buildDrawList).
+// sorted back to front. The UI's list is drawn over it (platform/frame/frame_draw_list.h).
 
 namespace lr {
 using namespace detail;
@@ -507,11 +506,6 @@ void buildWorldDrawList(DrawList& dl) {
     radixSort(items.keys, items.spare);
     for (const GroundKey& k : items.ground) emitSorted(dl, items, k.index, all);
     for (const std::uint64_t k : items.keys) emitSorted(dl, items, static_cast<std::uint32_t>(k), all);
-}
-
-void buildDrawList(DrawList& dl) {
-    buildWorldDrawList(dl);
-    buildUiDrawList(dl);
 }
 
 }  // namespace lr

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/backends/sdl/sdl_draw.h"
+#include "platform/frame/frame_draw_list.h"
 #include "platform/render/render.h"
 
 #include <SDL_image.h>
