@@ -3,7 +3,7 @@
 // the real scenes: any line must give exactly one JSON object with "ok", and never
 // undefined behaviour. Lines that would leave the process (screenshots write files)
 // or run for long (more than a few seconds of frames) are skipped.
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,6 +1,6 @@
 // The autopilot: its flags, and the real binary playing runs to their result lines.
 #include "app/autopilot.h"
-#include "app/front_end.h"
+#include "app/desktop/front_end.h"
 #include "run/ftue_manager.h"
 #include "shell/flow_world.h"
 #include "support/launch.h"

@@ -1,4 +1,4 @@
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 
 #include "ads/fire_base_remote_config.h"
 #include "ads/gdpr.h"

@@ -1,6 +1,6 @@
 // The driver's sound command: the effects the game asked for, muted ones included, and
 // whether the music plays.
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 
 #include "app/reflected_classes.h"
 #include "platform/audio/audio.h"

@@ -1,5 +1,5 @@
 #include "support/temp_dir.h"
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 
 #include "app/probe_controller.h"
 #include "platform/prefs/prefs.h"

@@ -1,4 +1,4 @@
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 
 #include "app/screen_buttons.h"
 #include "platform/core/reflect.h"

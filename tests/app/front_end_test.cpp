@@ -1,6 +1,6 @@
 // The front end's --first-frame flag: the start-up measure (tools/startup_time.py) relies on
 // it printing its line after one splash frame and quitting cleanly.
-#include "app/front_end.h"
+#include "app/desktop/front_end.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window: a portrait SDL2 window that ticks the engine in real time,
 // draws each frame and routes mouse, touch and keys to the game.
-#include "app/front_end.h"
+#include "app/desktop/front_end.h"
 
 namespace lr {
 

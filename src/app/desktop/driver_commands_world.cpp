@@ -1,7 +1,7 @@
 // The driver's commands on the world: frames, objects, touches, the reflected classes.
 #include "app/autopilot.h"
-#include "app/driver_command.h"
-#include "app/driver_paths.h"
+#include "app/desktop/driver_command.h"
+#include "app/desktop/driver_paths.h"
 #include "app/screen_buttons.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"

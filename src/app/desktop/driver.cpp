@@ -1,6 +1,6 @@
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 
-#include "app/driver_command.h"
+#include "app/desktop/driver_command.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/service_overlay.h"

@@ -1,4 +1,4 @@
-#include "app/driver_paths.h"
+#include "app/desktop/driver_paths.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
-#include "app/front_end.h"
+#include "app/desktop/front_end.h"
 
 #include "ads/fire_base_remote_config.h"
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 #include "app/reflected_classes.h"
-#include "app/window_loop.h"
+#include "app/desktop/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"

@@ -2,7 +2,7 @@
 // What the driver's commands share: the table row each command is, the line being
 // handled, and the parsing and refusals every handler answers with. Internal to the
 // driver (driver.cpp keeps the table; driver_commands_*.cpp hold the handlers).
-#include "app/driver.h"
+#include "app/desktop/driver.h"
 #include "platform/core/reflect.h"
 
 #include <optional>

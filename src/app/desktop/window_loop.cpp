@@ -1,4 +1,4 @@
-#include "app/window_loop.h"
+#include "app/desktop/window_loop.h"
 
 #include "app/autopilot.h"
 #include "app/screen_buttons.h"

@@ -2,7 +2,7 @@
 // the settings a script makes before and during a run, and what the services saw.
 #include "ads/ads_manager.h"
 #include "ads/fire_base_remote_config.h"
-#include "app/driver_command.h"
+#include "app/desktop/driver_command.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"

@@ -1,3 +1,3 @@
-#include "app/front_end.h"
+#include "app/desktop/front_end.h"
 
 int main(int argc, char** argv) { return lr::runFrontEnd(argc, argv); }
