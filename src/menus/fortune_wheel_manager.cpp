@@ -1,5 +1,6 @@
 #include "menus/fortune_wheel_manager.h"
 
+#include "ads/ads_manager.h"
 #include "menus/date_time_text.h"
 #include "menus/main_manager.h"
 #include "platform/core/application.h"
@@ -10,7 +11,6 @@
 #include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
 #include "shell/coin_balance.h"
-#include "shell/detail/services_reach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,6 @@ namespace lr {
 
 FortuneWheelManager* FortuneWheelManager::instance = nullptr;
 
-using detail::withAds;
 
 namespace {
 
@@ -166,12 +165,12 @@ void FortuneWheelManager::TurnWheel(bool isFree) {
 
 void FortuneWheelManager::WatchAdToSpin() {
     AdsManager::rewardType = 19;
-    withAds([](AdsManager& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void FortuneWheelManager::DoubleONAd() {
     AdsManager::rewardType = 20;
-    withAds([](AdsManager& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 // ---- prizes ----
@@ -203,7 +202,7 @@ void FortuneWheelManager::Doubled() {
 
 void FortuneWheelManager::BackSpin() {
     if (Object* panel = SpinPanel.get()) panel->transform.setLocalScale(Vec3(0, 0, 0));
-    withAds([](AdsManager& ads) { ads.startRoutine(ads.ShowInterstitial_withTimer(1)); });
+    if (AdsManager* ads = AdsManager::Instance) ads->startRoutine(ads->ShowInterstitial_withTimer(1));
 }
 
 void FortuneWheelManager::ResetTimer() { Prefs::deleteKey(LAST_FREE_TURN_TIME_NAME); }

@@ -1,12 +1,13 @@
 #include "menus/garage_manager.h"
 
+#include "ads/ads_manager.h"
+#include "ads/version_code.h"
 #include "menus/main_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
 #include "shell/coin_balance.h"
-#include "shell/detail/services_reach.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,8 +17,6 @@ namespace lr {
 GarageManager* GarageManager::instance = nullptr;
 GarageManager* GarageManager::Instance = nullptr;
 
-using detail::withAds;
-using detail::withReporter;
 
 namespace {
 
@@ -86,7 +85,7 @@ void GarageManager::ChangeCar(int choice) {
 
 void GarageManager::SetGaragePlayerPref() {
     Prefs::setInt(CURRENT_CAR_STR, currentCar);
-    withReporter([](auto& reporter) { reporter.ModeScreen(); });
+    if (VersionCode* reporter = VersionCode::instance) reporter->ModeScreen();
 }
 
 void GarageManager::UnlockCars() {
@@ -122,17 +121,17 @@ void GarageManager::BuyCar(int choice) {
 }
 
 void GarageManager::Car2UnlockWithRewarded() {
-    withAds([](auto& ads) {
-        ads.rewardType = 5;
-        ads.ShowRewardedAd();
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->rewardType = 5;
+        ads->ShowRewardedAd();
+    }
 }
 
 void GarageManager::Car3UnlockWithRewarded() {
-    withAds([](auto& ads) {
-        ads.rewardType = 6;
-        ads.ShowRewardedAd();
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->rewardType = 6;
+        ads->ShowRewardedAd();
+    }
 }
 
 void GarageManager::_Car2UnlockWithRewarded() {

@@ -1,7 +1,9 @@
 #include "menus/main_manager.h"
 
+#include "ads/ads_manager.h"
 #include "ads/link_guard.h"
-#include "menus/detail/garage_reach.h"
+#include "ads/version_code.h"
+#include "menus/garage_manager.h"
 #include "menus/share_network.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -10,7 +12,6 @@
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
 #include "shell/coin_balance.h"
-#include "shell/detail/services_reach.h"
 #include "shell/loading_manager.h"
 #include "shell/sound_manager.h"
 
@@ -20,9 +21,6 @@ namespace lr {
 
 MainManager* MainManager::instance = nullptr;
 
-using detail::withAds;
-using detail::withGarage;
-using detail::withReporter;
 
 namespace {
 // The build's addresses: the privacy page, this app's store page and the developer's.
@@ -49,13 +47,13 @@ bool MainManager::present(const Weak<Object>& panel, std::string_view name) {
 
 void MainManager::start() {
     Application::setTargetFrameRate(60);
-    withReporter([](auto& reporter) { reporter.MainMenu(); });
+    if (VersionCode* reporter = VersionCode::instance) reporter->MainMenu();
     setPanel(LoadingPanel, false);
     Time::setTimeScale(1);
 
     setPanel(GarageAndCarsMenu, true);
     RefreshCoins();
-    withAds([](auto& ads) { ads.startRoutine(ads.showRemoveAdPanelmainmenu()); });
+    if (AdsManager* ads = AdsManager::Instance) ads->startRoutine(ads->showRemoveAdPanelmainmenu());
     // That routine may open the remove-ads panel, which then shows the saved count.
     count = Prefs::getInt("AdsWatched_RemoveAd");
     UpdateRewardText();
@@ -67,7 +65,7 @@ void MainManager::start() {
     UnlockLevels();
     RefreshText();
 
-    withGarage([](auto& garage) { garage.UnlockCars(); });
+    if (GarageManager* garage = GarageManager::instance) garage->UnlockCars();
     setPanel(GarageAndCars, true);
     setPanel(NotEnoughCoins, false);
     if (GaragePanel) ShowGaragePanel(false);
@@ -83,25 +81,24 @@ void MainManager::start() {
         t->text = progressOf(carVideos, 10);
 
     if (Prefs::getInt("car2") == 2 && Prefs::getInt("car3") == 3) {
-        withGarage([](auto& garage) { garage.UnlockCars(); });
+        if (GarageManager* garage = GarageManager::instance) garage->UnlockCars();
         setPanel(UnlockAllCarsGarage, false);
     }
 
-    withAds([this](auto& ads) {
-        if (!ads.Nextadcheck) return;
+    if (AdsManager* ads = AdsManager::Instance; ads && ads->Nextadcheck) {
         setPanel(GaragePanel, true);
         setPanel(MainPanel, false);
         setPanel(DailyRewardPanel, false);
-        setPanel(ads.removeAdPanel_MainMenu, false);
-    });
+        setPanel(ads->removeAdPanel_MainMenu, false);
+    }
 
-    if (Prefs::getInt("carsunlocked") == 1) withGarage([](auto& garage) { garage.UnlockCars(); });
+    if (GarageManager* garage = GarageManager::instance; garage && Prefs::getInt("carsunlocked") == 1) garage->UnlockCars();
 
-    withAds([](auto& ads) {
-        ads.HideSmallBanner();
-        ads.ShowSmallBanner(1);
-        ads.HideLargeBanner();
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->HideSmallBanner();
+        ads->ShowSmallBanner(1);
+        ads->HideLargeBanner();
+    }
 }
 
 void MainManager::ApplyEndlessLock() {
@@ -147,12 +144,12 @@ void MainManager::_Btn_Play() {
     setPanel(MainPanel, false);
     setPanel(GaragePanel, false);
     setPanel(ModesPanel, true);
-    withAds([](auto& ads) { ads.showInterstitialAd(1, 1); });
-    withReporter([](auto& reporter) { reporter.ModeScreen(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd(1, 1);
+    if (VersionCode* reporter = VersionCode::instance) reporter->ModeScreen();
 }
 
 void MainManager::_Btn_ModesBack() {
-    withAds([](auto& ads) { ads.showInterstitialAd_WithTimer(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd_WithTimer(1);
     setPanel(GaragePanel, true);
     setPanel(GarageAndCars, true);
     setPanel(ModesPanel, false);
@@ -160,46 +157,46 @@ void MainManager::_Btn_ModesBack() {
 
 void MainManager::_Btn_GarageBack() {
     setPanel(GaragePanel, false);
-    withAds([](auto& ads) { ads.showInterstitialAd_WithTimer(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd_WithTimer(1);
     setPanel(MainPanel, true);
 }
 
 void MainManager::_Btn_LevelsBack() {
     setPanel(LevelsPanel, false);
-    withAds([](auto& ads) { ads.showInterstitialAd_WithTimer(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd_WithTimer(1);
     setPanel(ModesPanel, true);
 }
 
 void MainManager::_Btn_Setting() {
-    withAds([](auto& ads) { ads.ShowLargeBanner(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowLargeBanner(1);
 }
 
 void MainManager::_Btn_SettingBack() {
     setPanel(SettingsPanel, false);
-    withAds([](auto& ads) {
-        ads.showInterstitialAd_WithTimer(1);
-        ads.HideLargeBanner();
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->showInterstitialAd_WithTimer(1);
+        ads->HideLargeBanner();
+    }
 }
 
 void MainManager::_Btn_Exit() {
     setPanel(QuitPanel, true);
-    withAds([](auto& ads) { ads.ShowLargeBanner(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowLargeBanner(1);
 }
 
 void MainManager::_Btn_ExitNo() {
     setPanel(MainPanel, true);
     setPanel(QuitPanel, false);
-    withAds([](auto& ads) {
-        ads.showInterstitialAd_WithTimer(1);
-        ads.HideLargeBanner();
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->showInterstitialAd_WithTimer(1);
+        ads->HideLargeBanner();
+    }
     Prefs::setInt("isTimer", 1);
 }
 
 void MainManager::_Btn_ExitBack() {
     setPanel(QuitPanel, false);
-    withAds([](auto& ads) { ads.showInterstitialAd_WithTimer(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd_WithTimer(1);
     ShowMainPanel(true);
 }
 
@@ -207,16 +204,16 @@ void MainManager::QuitGame() { Application::quit(); }
 
 void MainManager::ShopQuit() {
     Prefs::setInt("isTimer", 1);
-    withAds([](auto& ads) { ads.showInterstitialAd_WithTimer(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd_WithTimer(1);
 }
 
 void MainManager::Dailyrewards_back() {
     setPanel(DailyRewardPanel, false);
-    withAds([](auto& ads) { ads.showInterstitialAd_WithTimer(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd_WithTimer(1);
 }
 
 void MainManager::LevelBack() {
-    withAds([](auto& ads) { ads.showInterstitialAd_WithTimer(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd_WithTimer(1);
 }
 
 void MainManager::ShowMainPanel(bool can) {
@@ -231,7 +228,7 @@ void MainManager::Panel(bool can) { setPanel(QuitPanel, can); }
 
 void MainManager::ShowModesPanel(bool can) {
     if (!present(ModesPanel, "ModesPanel")) return;
-    withReporter([](auto& reporter) { reporter.ModeScreen(); });
+    if (VersionCode* reporter = VersionCode::instance) reporter->ModeScreen();
     setPanel(GarageAndCarsMenu, false);
     setPanel(ModesPanel, can);
 }
@@ -249,7 +246,7 @@ void MainManager::ShowGaragePanel(bool can) {
     setPanel(GaragePanel, can);
     if (Object* cam = Camera.get()) tween::localMove(*this, cam->transform, can ? Vec3(0, 0, 3) : Vec3(0), 0.5f);
     // The selected car is shown at once, not when the camera arrives.
-    if (!can) withGarage([](auto& garage) { garage.ShowSelectedCar(); });
+    if (!can) if (GarageManager* garage = GarageManager::instance) garage->ShowSelectedCar();
 }
 
 void MainManager::SelectMode(int i) {
@@ -265,7 +262,7 @@ void MainManager::OnModeNext() {
             [[fallthrough]];
         case 2:
             ShowLevelsPanelOrGarage(2);
-            withAds([](auto& ads) { ads.showInterstitialAd(1, 2); });
+            if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd(1, 2);
             break;
         case 1:
             LoadingManager::Endlessloading = true;
@@ -275,7 +272,7 @@ void MainManager::OnModeNext() {
         default:
             break;
     }
-    withReporter([](auto& reporter) { reporter.LevelScreen(); });
+    if (VersionCode* reporter = VersionCode::instance) reporter->LevelScreen();
 }
 
 void MainManager::ShowLevelsPanelOrGarage(int mode) {
@@ -289,7 +286,7 @@ void MainManager::ShowLevelsPanelOrGarage(int mode) {
 
 void MainManager::LoadNextScene() {
     setPanel(ModesPanel, false);
-    withReporter([](auto& reporter) { reporter.LevelClicked(); });
+    if (VersionCode* reporter = VersionCode::instance) reporter->LevelClicked();
     startRoutine(LoadSceneNow());
 }
 
@@ -300,18 +297,18 @@ Routine MainManager::LoadSceneNow() {
 }
 
 void MainManager::playBtn() {
-    withReporter([](auto& reporter) { reporter.Play(); });
+    if (VersionCode* reporter = VersionCode::instance) reporter->Play();
 }
 
 void MainManager::SpinPanel() {
-    withAds([](auto& ads) { ads.ShowDailySpin(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowDailySpin();
 }
 
 void MainManager::ShopManagerpanel() {
-    withAds([](auto& ads) {
-        ads.ShowSmallBanner(1);
-        ads.HideLargeBanner();
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->ShowSmallBanner(1);
+        ads->HideLargeBanner();
+    }
 }
 
 void MainManager::DisableLoadingPanel() { setPanel(LoadingPanel, false); }
@@ -328,22 +325,22 @@ void MainManager::CarJump() {
 
 void MainManager::GiveCoinsOnAd() {
     AdsManager::rewardType = 1;
-    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void MainManager::Btn_SkipNextLevel() {
     AdsManager::rewardType = 4;
-    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void MainManager::showRewardAd() {
-    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
     AdsManager::rewardType = 4;
 }
 
 void MainManager::watchVideo() {
     AdsManager::rewardType = 16;
-    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void MainManager::ShowRemoveAdPanel() {
@@ -358,17 +355,17 @@ void MainManager::WatchVideo_RemoveAd() {
     count = Prefs::getInt("AdsWatched_RemoveAd");
     UpdateRewardText();
     AdsManager::rewardType = AdsManager::kRewardRemoveAdsOffer;
-    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void MainManager::WatchVideo_UnlockAllCars() {
     AdsManager::rewardType = AdsManager::kRewardUnlockAllCarsOffer;
-    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void MainManager::WatchVideo_UnlockEverything() {
     AdsManager::rewardType = AdsManager::kRewardUnlockEverythingOffer;
-    withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void MainManager::OnAdShown_RemoveAd() {
@@ -394,7 +391,7 @@ void MainManager::RemoveAdTempButton() {
 }
 
 void MainManager::OnAdShown_UnlockAllCars() {
-    withGarage([](auto& garage) { garage.UnlockAllCars(); });
+    if (GarageManager* garage = GarageManager::instance) garage->UnlockAllCars();
     Log::write("Cars unlocked!");
     setPanel(UnlockAllCarsGarage, false);
     if (UiText* t = WatchVideoToUnlockAllCarsText.get())
@@ -402,7 +399,7 @@ void MainManager::OnAdShown_UnlockAllCars() {
 }
 
 void MainManager::Unlockallcars() {
-    withGarage([](auto& garage) { garage.UnlockAllCars(); });
+    if (GarageManager* garage = GarageManager::instance) garage->UnlockAllCars();
 }
 
 void MainManager::UnlockEverythingBtn() {
@@ -414,7 +411,7 @@ void MainManager::OnAdShown_UnlockEverythingBtn() {
     setPanel(congratulationPanelUnlockEverything, true);
     setPanel(UnlockEverthing, false);
     UnlockAllLevelsEverything();
-    withGarage([](auto& garage) { garage.UnlockAllCars(); });
+    if (GarageManager* garage = GarageManager::instance) garage->UnlockAllCars();
     Prefs::setInt("UnlockEverything", 20);
 }
 
@@ -441,7 +438,7 @@ void MainManager::OpenMoreByUs() { OpenLink(kDeveloperPageUrl); }
 void MainManager::OpenLink(const std::string& url) { openCheckedLink("MainManager", url); }
 
 void MainManager::debug() {
-    withAds([](auto& ads) { ads.testDebugger(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->testDebugger();
 }
 
 LR_REFLECT(MainManager, &MainManager::instance,

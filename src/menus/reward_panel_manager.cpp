@@ -1,5 +1,6 @@
 #include "menus/reward_panel_manager.h"
 
+#include "ads/ads_manager.h"
 #include "menus/date_time_text.h"
 #include "menus/main_manager.h"
 #include "menus/shop_manager.h"
@@ -7,7 +8,6 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
-#include "shell/detail/services_reach.h"
 
 #include <fmt/format.h>
 
@@ -223,7 +223,7 @@ void RewardPanelManager::ClaimReward(int index) {
 
 void RewardPanelManager::Reward2X() {
     AdsManager::rewardType = 7;
-    detail::withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
 }
 
 void RewardPanelManager::_Reward2X() {
@@ -242,7 +242,7 @@ void RewardPanelManager::WatchVideoToClaimReward(int index) {
     if (ShopManager* shop = ShopManager::instance) shop->ShopManagerActive = false;
     Prefs::setInt(CurrentIndexKey, index);
     AdsManager::rewardType = 16;
-    detail::withAds([](auto& ads) { ads.ShowRewardedAd(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
     OnExitSaveValues();
 }
 

@@ -1,6 +1,6 @@
 #include "menus/rewarder_ads.h"
 
-#include "menus/detail/garage_reach.h"
+#include "menus/garage_manager.h"
 #include "menus/main_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -9,33 +9,35 @@
 namespace lr {
 
 namespace {
-// The controller a grant needs may belong to another scene: skip that grant, say so.
-template <class T, class F>
-void onLive(T* target, const char* name, F&& grant) {
-    if (target)
-        grant(*target);
-    else
-        Log::info("RewarderAds: no {} to grant to", name);
-}
+// The controller a grant needs may belong to another scene: that grant is skipped.
+void noTarget(const char* name) { Log::info("RewarderAds: no {} to grant to", name); }
 }  // namespace
 
 void RewarderAds::GiveReward() {
     switch (option) {
         case 1:
-            onLive(MainManager::instance, "MainManager", [](MainManager& m) { m._GiveCoinsOnAd(2000); });
+            if (MainManager* m = MainManager::instance)
+                m->_GiveCoinsOnAd(2000);
+            else
+                noTarget("MainManager");
             break;
         case 2:
-            onLive(LevelManager::instance, "LevelManager", [](LevelManager& l) { l._Get2xReward(); });
+            if (LevelManager* l = LevelManager::instance)
+                l->_Get2xReward();
+            else
+                noTarget("LevelManager");
             break;
         case 3:
-            onLive(LevelManager::instance, "LevelManager", [](LevelManager& l) { l._LevelSkip(); });
+            if (LevelManager* l = LevelManager::instance)
+                l->_LevelSkip();
+            else
+                noTarget("LevelManager");
             break;
         case 5:
-#if LR_MENU_HAS_GARAGE
-            onLive(GarageManager::instance, "GarageManager", [](GarageManager& g) { g._Car2UnlockWithRewarded(); });
-#else
-            Log::write("RewarderAds: no GarageManager to grant to");
-#endif
+            if (GarageManager* g = GarageManager::instance)
+                g->_Car2UnlockWithRewarded();
+            else
+                noTarget("GarageManager");
             break;
         default:
             break;

@@ -43,12 +43,6 @@ void setActive(const Weak<Object>& o, bool on) {
     if (Object* p = o.get()) p->setActive(on);
 }
 
-// The daily panel lives beside the shop in the menu; a shop built alone has none.
-template <class F>
-void withDaily(F&& f) {
-    if (auto* daily = RewardPanelManager::instance) f(*daily);
-}
-
 }  // namespace
 
 void ShopManager::awake() { publishInstance(instance, this); }
@@ -144,7 +138,7 @@ void ShopManager::requestVideo(int index) {
 }
 
 void ShopManager::StartWatchingAds(int index) {
-    withDaily([](RewardPanelManager& daily) { daily.RewardPanelManagerCheck = false; });
+    if (RewardPanelManager* daily = RewardPanelManager::instance) daily->RewardPanelManagerCheck = false;
     currentIndex = index;
     if (!isItem(index)) {
         // Off the list: the video grants nothing and counts toward nothing.
@@ -177,7 +171,7 @@ void ShopManager::ContinueWatchingAds() {
 void ShopManager::OnAdShown() {
     videoRequested = false;
     ShopManagerActive = true;
-    withDaily([](RewardPanelManager& daily) { daily.RewardPanel = false; });
+    if (RewardPanelManager* daily = RewardPanelManager::instance) daily->RewardPanel = false;
     adshown = true;
     const int i = currentIndex;
     if (!isItem(i)) {
@@ -270,7 +264,7 @@ void ShopManager::ExitShopSaveValues() {
         for (std::size_t i = 0; i < adsWatched.size(); ++i) Prefs::setInt(countKey(static_cast<int>(i)), adsWatched[i]);
     }
     Prefs::flush();
-    withDaily([](auto& daily) { daily.OnExitSaveValues(); });
+    if (RewardPanelManager* daily = RewardPanelManager::instance) daily->OnExitSaveValues();
     shopmanager = false;
 }
 

@@ -35,7 +35,6 @@ void setActive(const Weak<Object>& o, bool on) {
     if (Object* p = o.get()) p->setActive(on);
 }
 
-LevelManager* level() { return LevelManager::instance; }
 
 void enableControls() {
     if (ControllerManager* c = ControllerManager::instance) c->canUseControls = true;
@@ -65,7 +64,7 @@ void FTUEManager::wait(float seconds, void (FTUEManager::*next)()) {
         .onComplete([this, next] {
             // A run that has ended (a dry tank, the player left) takes no further step:
             // a prompt's scale would hold its end screens and the way out.
-            if (const LevelManager* lm = level(); lm && lm->runEnded()) return;
+            if (const LevelManager* lm = LevelManager::instance; lm && lm->runEnded()) return;
             (this->*next)();
         });
 }
@@ -84,7 +83,7 @@ void FTUEManager::place(const ObjectTemplate& item, const char* what, float x, f
 }
 
 void FTUEManager::StartFTUE() {
-    LevelManager* lm = level();
+    LevelManager* lm = LevelManager::instance;
     if (lm) setActive(lm->PauseButton, false);
     canInstantitatedFuel = false;
     canmovedRightFirstTime = false;
@@ -118,7 +117,7 @@ void FTUEManager::InstantitateFuel() {
 void FTUEManager::ShowRightButton() {
     setTimeScale(kPromptTimeScale);
     setActive(FTUEHAND1, true);
-    if (LevelManager* lm = level()) setActive(lm->RightButton, true);
+    if (LevelManager* lm = LevelManager::instance) setActive(lm->RightButton, true);
     enableControls();
     canmovedRightFirstTime = true;
 }
@@ -145,7 +144,7 @@ void FTUEManager::ShowCoins() {
 void FTUEManager::ShowLeftButton() {
     setTimeScale(kPromptTimeScale);
     setActive(FTUEHAND2, true);
-    if (LevelManager* lm = level()) setActive(lm->LeftButton, true);
+    if (LevelManager* lm = LevelManager::instance) setActive(lm->LeftButton, true);
     if (FuelManager* fuel = FuelManager::instance) fuel->HighSpeedConsumtionRate = kPromptHighSpeedRate;
     canMoveLeftFirstTime = true;
 }
@@ -165,7 +164,7 @@ void FTUEManager::MoveLeftFirstTime() {
 
 void FTUEManager::ShowNitro() {
     if (!canShowNitro) return;
-    if (LevelManager* lm = level())
+    if (LevelManager* lm = LevelManager::instance)
         if (TrafficPool* pool = lm->trafficPooling.get()) pool->setEnabled(true);
     for (float x : kNitroColumns)
         for (int row = 0; row < 3; ++row)
@@ -175,7 +174,7 @@ void FTUEManager::ShowNitro() {
 }
 
 void FTUEManager::TutorialEnd() {
-    if (LevelManager* lm = level()) setActive(lm->PauseButton, false);
+    if (LevelManager* lm = LevelManager::instance) setActive(lm->PauseButton, false);
     Log::write("TutorialEnd CALLED");
     enableControls();
     Prefs::setInt(_FIRSTIME, 0);

@@ -50,8 +50,6 @@ void setActive(const Weak<Object>& o, bool on) {
     if (Object* p = o.get()) p->setActive(on);
 }
 
-AdsManager* ads() { return AdsManager::Instance; }
-VersionCode* analytics() { return VersionCode::instance; }
 
 }  // namespace
 
@@ -128,8 +126,8 @@ void LevelManager::start() {
 
     if (UiText* t = levelNo.get()) t->text = std::to_string(CurrentLevel);
 
-    if (VersionCode* v = analytics()) v->GamePlayStart();
-    if (AdsManager* a = ads()) {
+    if (VersionCode* v = VersionCode::instance) v->GamePlayStart();
+    if (AdsManager* a = AdsManager::Instance) {
         a->HideSmallBanner();
         a->ShowSmallBanner(2);
         a->HideLargeBanner();
@@ -154,7 +152,7 @@ void LevelManager::SetLevel() {
     if (mode == kEndless && firstClearBehind) {
         if (!isrestart) {
             countend = saturatingAdd(countend, 1);
-            if (VersionCode* v = analytics()) v->Endless(countend);
+            if (VersionCode* v = VersionCode::instance) v->Endless(countend);
         }
         isrestart = false;
     }
@@ -162,7 +160,7 @@ void LevelManager::SetLevel() {
     if (mode != kEndless) {
         setLevelObjective();
         if (firstClearBehind)
-            if (VersionCode* v = analytics()) v->ClassicLevelStart(CurrentLevel);
+            if (VersionCode* v = VersionCode::instance) v->ClassicLevelStart(CurrentLevel);
     }
 }
 
@@ -244,13 +242,13 @@ void LevelManager::Pause() {
     isPaused = true;
     setActive(PausePanel, true);
     Time::setTimeScale(0);
-    if (AdsManager* a = ads()) {
+    if (AdsManager* a = AdsManager::Instance) {
         a->HideSmallBanner();
         a->ShowSmallBannerPanel(2);
         a->ShowLargeBanner(2);
         a->showInterstitialAd_WithTimer(2);
     }
-    if (VersionCode* v = analytics()) v->Pause();
+    if (VersionCode* v = VersionCode::instance) v->Pause();
 }
 
 void LevelManager::Resume() {
@@ -265,7 +263,7 @@ void LevelManager::Resume() {
     setActive(PausePanel, false);
     isPaused = false;
     setActive(SoundAndMusic, true);
-    if (AdsManager* a = ads()) {
+    if (AdsManager* a = AdsManager::Instance) {
         a->HideLargeBanner();
         a->ShowSmallBanner(2);
     }
@@ -307,7 +305,7 @@ void LevelManager::Home() {
     }
     // After a load above, that load wins and this routine dies with the scene.
     startRoutine(load(1));
-    if (VersionCode* v = analytics()) v->Home();
+    if (VersionCode* v = VersionCode::instance) v->Home();
 }
 
 void LevelManager::Restart() {
@@ -327,17 +325,17 @@ void LevelManager::Restart() {
     }
     setActive(PausePanel, false);
     startRoutine(load(3));
-    if (VersionCode* v = analytics()) v->Restart();
+    if (VersionCode* v = VersionCode::instance) v->Restart();
 }
 
 Routine LevelManager::load(int index) {
     co_await waitSeconds(3);
-    if (AdsManager* a = ads()) {
+    if (AdsManager* a = AdsManager::Instance) {
         a->ShowLargeBanner(2);
         a->showInterstitialAd(4, 0);
     }
     co_await waitSeconds(4);
-    if (AdsManager* a = ads()) a->HideLargeBanner();
+    if (AdsManager* a = AdsManager::Instance) a->HideLargeBanner();
     SceneManager::loadScene(index);
 }
 

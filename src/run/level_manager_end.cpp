@@ -49,8 +49,6 @@ void setText(const Weak<UiText>& t, const std::string& s) {
     if (UiText* p = t.get()) p->text = s;
 }
 
-AdsManager* ads() { return AdsManager::Instance; }
-VersionCode* analytics() { return VersionCode::instance; }
 
 // The record's score, cut toward zero; NaN counts as 0 and the ends saturate.
 int cutScore(float s) {
@@ -72,7 +70,7 @@ void LevelManager::freezeWorld() {
 }
 
 void LevelManager::askEndScreenAds(int placement) {
-    if (AdsManager* a = ads()) {
+    if (AdsManager* a = AdsManager::Instance) {
         a->HideSmallBanner();
         a->ShowSmallBannerPanel(2);
         a->showInterstitialAd(2, placement);
@@ -122,8 +120,8 @@ Routine LevelManager::LevelClear() {
     } else {
         Prefs::setInt("isTutorial", 1);
         if (Prefs::getInt("dailyon") <= 0) setActive(FirstTimeTutorialCampaign, true);
-        if (AdsManager* a = ads()) a->showInterstitialAd(2, 1);
-        if (VersionCode* v = analytics()) v->TutorialEnd();
+        if (AdsManager* a = AdsManager::Instance) a->showInterstitialAd(2, 1);
+        if (VersionCode* v = VersionCode::instance) v->TutorialEnd();
     }
     if (cl == 1 || cl == 10) {
         if (InGameReviewsManager* r = InGameReviewsManager::instance)
@@ -151,7 +149,7 @@ Routine LevelManager::LevelClear() {
     freezeRun();
     setActive(SpawnerManager, false);
     setClearButtonsLive(true);
-    if (VersionCode* v = analytics()) v->ClassicLevelEnd(CurrentLevel);
+    if (VersionCode* v = VersionCode::instance) v->ClassicLevelEnd(CurrentLevel);
 }
 
 void LevelManager::setClearButtonsLive(bool on) {
@@ -281,7 +279,7 @@ Routine LevelManager::LoadNextLevel() {
 }
 
 void LevelManager::LevelSkip() {
-    if (AdsManager* a = ads()) {
+    if (AdsManager* a = AdsManager::Instance) {
         AdsManager::rewardType = 3;
         a->ShowRewardedAd();
     }
@@ -302,7 +300,7 @@ void LevelManager::_LevelSkip() {
 
 void LevelManager::Get2xReward() {
     AdsManager::rewardType = 14;
-    if (AdsManager* a = ads()) a->ShowRewardedAd();
+    if (AdsManager* a = AdsManager::Instance) a->ShowRewardedAd();
 }
 
 void LevelManager::_Get2xReward() {
@@ -318,7 +316,7 @@ void LevelManager::_Get2xReward() {
 
 void LevelManager::Get2xPanelReward() {
     AdsManager::rewardType = 15;
-    if (AdsManager* a = ads()) a->ShowRewardedAd();
+    if (AdsManager* a = AdsManager::Instance) a->ShowRewardedAd();
 }
 
 void LevelManager::_Get2xPanelReward() {
@@ -337,11 +335,11 @@ void LevelManager::_Get2xPanelReward() {
 }
 
 void LevelManager::_skip2xPanel() {
-    if (AdsManager* a = ads()) a->showRemoveAdPanelGameplay(CurrentLevel);
+    if (AdsManager* a = AdsManager::Instance) a->showRemoveAdPanelGameplay(CurrentLevel);
 }
 
 void LevelManager::_removeAd() {
-    if (AdsManager* a = ads()) a->showRemoveAdPanelGameplay(CurrentLevel);
+    if (AdsManager* a = AdsManager::Instance) a->showRemoveAdPanelGameplay(CurrentLevel);
 }
 
 void LevelManager::OnAdShown2XReward() {
@@ -364,7 +362,7 @@ void LevelManager::watchVideo() {
 void LevelManager::WatchVideo_RemoveAd() {
     watchVideo();
     AdsManager::rewardType = AdsManager::kRewardRemoveAdsOffer;
-    if (AdsManager* a = ads()) a->ShowRewardedAd();
+    if (AdsManager* a = AdsManager::Instance) a->ShowRewardedAd();
 }
 
 void LevelManager::OnAdShown_RemoveAd() {

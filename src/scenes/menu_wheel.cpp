@@ -1,9 +1,9 @@
 #include "scenes/menu_wheel.h"
 
+#include "ads/ads_manager.h"
 #include "menus/fortune_wheel_manager.h"
 #include "menus/main_manager.h"
 #include "scenes/scene_widgets.h"
-#include "shell/detail/services_reach.h"
 
 #include <cmath>
 #include <limits>
@@ -247,7 +247,7 @@ Object& buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_un
 
     buildPrizePanels(panel, wheel);
 
-    detail::withAds([&panel](AdsManager& ads) { ads.dailyspinpanel = &panel; });
+    if (AdsManager* ads = AdsManager::Instance) ads->dailyspinpanel = &panel;
     return panel;
 }
 

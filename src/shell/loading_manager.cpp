@@ -1,10 +1,11 @@
 #include "shell/loading_manager.h"
 
+#include "ads/ads_manager.h"
+#include "ads/fire_base_remote_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
 #include "run/level_manager.h"
-#include "shell/detail/services_reach.h"
 
 #include <string>
 
@@ -17,17 +18,16 @@ bool LoadingManager::Gameplayloading = false;
 bool LoadingManager::Skiploading = false;
 bool LoadingManager::Gameplayloading2 = false;
 
-using detail::withAds;
 
 void LoadingManager::awake() { publishInstance(instance, this); }
 
 void LoadingManager::onDestroy() { unpublishInstance(instance, this); }
 
 void LoadingManager::start() {
-    withAds([](auto& ads) {
-        ads.HideLargeBanner();
-        ads.HideSmallBanner();
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->HideLargeBanner();
+        ads->HideSmallBanner();
+    }
     // The menu's flag is tested on its own: with another flag also set, two routes run
     // and the first scene load asked for wins.
     if (Mainmenuloading) startRoutine(MenuToCampaign());
@@ -43,30 +43,31 @@ void LoadingManager::start() {
 
 Routine LoadingManager::MenuToCampaign() {
     Mainmenuloading = false;
-    withAds([](auto& ads) { ads.ShowLargeBanner(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowLargeBanner(1);
     co_await waitSeconds(1);
-    withAds([](auto& ads) {
-        ads.HideLargeBanner();
-        ads.showInterstitialAd(1, 3);
-    });
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->HideLargeBanner();
+        ads->showInterstitialAd(1, 3);
+    }
     co_await waitSeconds(6);
     SceneManager::loadScene(3);
 }
 
 Routine LoadingManager::MenuToEndless() {
-    withAds([](auto& ads) { ads.ShowLargeBanner(1); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowLargeBanner(1);
     co_await waitSeconds(1);
-    const std::string choice = detail::maxAdmobAdSwitch();
-    withAds([&choice](auto& ads) {
-        ads.HideLargeBanner();
-        ads.HideSmallBanner();
+    std::string choice;
+    if (const FireBaseRemoteConfig* config = FireBaseRemoteConfig::instance) choice = config->maxAdmobAd;
+    if (AdsManager* ads = AdsManager::Instance) {
+        ads->HideLargeBanner();
+        ads->HideSmallBanner();
         if (choice == "0" || choice == "1")
-            ads.ShowLargeBanner(1);
+            ads->ShowLargeBanner(1);
         else if (choice == "2")
-            ads.showInterstitialAd(2, 10000);
+            ads->showInterstitialAd(2, 10000);
         else if (choice == "3" || choice == "4" || choice == "5")
-            ads.showInterstitialAd(1, 3);
-    });
+            ads->showInterstitialAd(1, 3);
+    }
     co_await waitSeconds(6);
     SceneManager::loadScene(3);
     // Cleared after asking for the load: the load itself happens at the frame's end.
@@ -75,16 +76,16 @@ Routine LoadingManager::MenuToEndless() {
 
 Routine LoadingManager::NextCampaignLevel() {
     Gameplayloading = false;
-    withAds([](auto& ads) { ads.ShowLargeBanner(2); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowLargeBanner(2);
     co_await waitSeconds(3);
     // The facade's next-level routine makes the move (to scene 3, or the menu when its
     // switch says so); this scene loads nothing on this route.
-    withAds([](auto& ads) { ads.showInterstitialAd(3, LevelManager::CurrentLevel); });
+    if (AdsManager* ads = AdsManager::Instance) ads->showInterstitialAd(3, LevelManager::CurrentLevel);
 }
 
 Routine LoadingManager::SkippedLevel() {
     Skiploading = false;
-    withAds([](auto& ads) { ads.ShowLargeBanner(2); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowLargeBanner(2);
     co_await waitSeconds(7);
     SceneManager::loadScene(3);
 }
@@ -92,9 +93,9 @@ Routine LoadingManager::SkippedLevel() {
 Routine LoadingManager::TutorialToMenu() {
     Gameplayloading2 = false;
     Prefs::setInt("isTutorial", 2);
-    withAds([](auto& ads) { ads.ShowLargeBanner(2); });
+    if (AdsManager* ads = AdsManager::Instance) ads->ShowLargeBanner(2);
     co_await waitSeconds(7);
-    withAds([](auto& ads) { ads.HideLargeBanner(); });
+    if (AdsManager* ads = AdsManager::Instance) ads->HideLargeBanner();
     SceneManager::loadScene(1);
 }
 

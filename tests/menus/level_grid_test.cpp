@@ -231,6 +231,18 @@ TEST_F(LevelGridTest, RewarderAdsGrantsByOption) {
     EXPECT_TRUE(Log::contains("no LevelManager"));
 }
 
+TEST_F(LevelGridTest, RewarderAdsOptionFiveCountsACarTwoVideoOnTheMenusGarage) {
+    openMenu();
+    Object& host = Object::create("Rewarder");
+    auto& rewarder = host.addComponent<RewarderAds>();
+    rewarder.option = 5;
+    rewarder.GiveReward();
+    EXPECT_EQ(Prefs::getInt("Car2WatchTime"), 1);
+    EXPECT_NE(Prefs::getInt("CarLock2"), 1);
+    rewarder.GiveReward();
+    EXPECT_EQ(Prefs::getInt("CarLock2"), 1) << "two videos unlock car 2";
+}
+
 TEST_F(LevelGridTest, TheFirstTimeHintShowsUntilALevelIsOpened) {
     MainManager& menu = openMenu();
     EXPECT_TRUE(only("FirstTimeHint").activeSelf());

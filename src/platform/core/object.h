@@ -386,6 +386,15 @@ public:
     ConstructionScope& operator=(const ConstructionScope&) = delete;
 };
 
+// Reaching another controller. A controller publishes itself in its class-wide reference
+// (`instance`; `Instance` for the ad facade) at awake and clears it at onDestroy, with the
+// two helpers below. Game code reaches another controller only through that reference,
+// read where it is used and tested there, because the other one may belong to a scene
+// that is not loaded:
+//     if (AdsManager* ads = AdsManager::Instance) ads->ShowRewardedAd();
+// Nothing searches the scene for a controller. A reference the scene hands over (a pool,
+// a panel) is a Weak<> field that the builder sets.
+
 /// Publishes a controller in its class-wide reference.
 template <class T>
 void publishInstance(T*& slot, T* self) {
