@@ -187,7 +187,9 @@ private:
     void subscribeRewarded(const std::shared_ptr<RewardedAd>& ad);
     void subscribeAppOpen1(const std::shared_ptr<AppOpenAd>& ad);
     static void setPanel(const Weak<Object>& panel, std::string_view name, bool active);
-    void grant(int type);
+    /// Runs type's entry of the reward-grant table (ads/reward_grants.h), or logs that
+    /// receiver, the screen that pays it, is absent.
+    void grant(int type, std::string_view receiver);
 };
 
 }  // namespace lr

@@ -2,18 +2,12 @@
 // the non-rewarded ads).
 #include "ads/ads_manager.h"
 
+#include "ads/reward_grants.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/attribution.h"
-#include "platform/services/daily_rewards.h"
-#include "menus/fortune_wheel_manager.h"
-#include "menus/garage_manager.h"
-#include "menus/main_manager.h"
-#include "menus/reward_panel_manager.h"
-#include "menus/shop_manager.h"
-#include "run/level_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -50,7 +44,7 @@ void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
     ad->onOpened(this, [this] {
         grantOpenedReward();
         // The shop counts its own videos; a video another screen asked for is not one.
-        if (ShopManager* shop = ShopManager::instance; shop && shop->videoRequested) shop->OnAdShown();
+        RewardGrants::videoOpened();
         fullScreenOpened();
         Log::write("Rewarded ad full screen content opened.");
     });
@@ -63,7 +57,7 @@ void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
         releaseShown(raw);
         IsReward_InSession = false;
         startNoAd();
-        if (ShopManager* shop = ShopManager::instance; shop && shop->videoRequested) shop->OnAdShownFail();
+        RewardGrants::videoFailed();
         Log::info("Rewarded ad failed to open full screen content with error : {}", e.message);
     });
     ad->onPaid(this, [](const AdValue& v) { Log::info("Rewarded ad paid {} {}.", v.valueMicros, v.currencyCode); });
@@ -73,108 +67,50 @@ void AdsManager::subscribeRewarded(const std::shared_ptr<RewardedAd>& ad) {
 
 namespace {
 
+struct DispatchStep {
+    int type;
+    /// The screen whose grant it is, for the line that says it is absent.
+    const char* receiver;
+};
+
 // The order the types are tested in. A grant that moves rewardType to a type later in
 // this list is followed by that type's grant in the same dispatch. The menu's three
 // offers (8 to 10) take numbers no earlier caller used, so no older grant meets them.
-constexpr std::array<int, 17> kDispatchOrder{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20};
-
-// A grant's receiver lives in one scene; asked from another it is skipped with a line.
-template <class T>
-T* receiverOrLog(T* receiver, std::string_view name, int type) {
-    if (!receiver) Log::info("{} is absent; reward type {} skipped", name, type);
-    return receiver;
-}
-
-LevelManager* runOrLog(int type) { return receiverOrLog(LevelManager::instance, "LevelManager", type); }
-MainManager* menuOrLog(int type) { return receiverOrLog(MainManager::instance, "MainManager", type); }
-GarageManager* garageOrLog(int type) { return receiverOrLog(GarageManager::instance, "GarageManager", type); }
-RewardPanelManager* dailyPanelOrLog(int type) {
-    return receiverOrLog(RewardPanelManager::instance, "RewardPanelManager", type);
-}
-// The component lives only beside the menu's daily panel; the gameplay scene's bonus
-// video sets type 17 with none alive.
-DailyRewards* dailyRewardsOrLog(int type) { return receiverOrLog(DailyRewards::instance, "DailyRewards", type); }
-FortuneWheelManager* wheelOrLog(int type) {
-    return receiverOrLog(FortuneWheelManager::instance, "FortuneWheelManager", type);
-}
-
+// The remove-ads video is counted by whichever scene is up; with neither, the run's
+// name is the one logged.
+constexpr std::array<DispatchStep, 17> kDispatchOrder{{{1, "MainManager"},
+                                                       {2, "LevelManager"},
+                                                       {3, "LevelManager"},
+                                                       {4, "MainManager"},
+                                                       {5, "GarageManager"},
+                                                       {6, "GarageManager"},
+                                                       {7, "RewardPanelManager"},
+                                                       {AdsManager::kRewardRemoveAdsOffer, "LevelManager"},
+                                                       {AdsManager::kRewardUnlockAllCarsOffer, "MainManager"},
+                                                       {AdsManager::kRewardUnlockEverythingOffer, "MainManager"},
+                                                       {14, "LevelManager"},
+                                                       {15, "LevelManager"},
+                                                       {16, "RewardPanelManager"},
+                                                       {17, "DailyRewards"},
+                                                       {18, "DailyRewards"},
+                                                       {19, "FortuneWheelManager"},
+                                                       {20, "FortuneWheelManager"}}};
 
 }  // namespace
 
 void AdsManager::grantOpenedReward() {
     Log::info("Rewarded ad opened with rewardType {}", rewardType);
-    for (const int type : kDispatchOrder)
-        if (rewardType == type) grant(type);
+    for (const DispatchStep& step : kDispatchOrder)
+        if (rewardType == step.type) grant(step.type, step.receiver);
 }
 
-void AdsManager::grant(int type) {
-    switch (type) {
-        case 1:
-            if (MainManager* menu = menuOrLog(type)) menu->_GiveCoinsOnAd(2000);
-            break;
-        case 2:
-        case 14:
-            if (LevelManager* run = runOrLog(type)) run->_Get2xReward();
-            break;
-        case kRewardRemoveAdsOffer:
-            // One watched video counts on both remove-ads counters: the menu's
-            // "AdsWatched_RemoveAd", shared with the run and the shop, and the facade's own
-            // "removeAd" behind its labels; either one at ten removes the ads.
-            // The menu's offer and the run's share the video type: whichever scene is up
-            // counts it.
-            if (MainManager* menu = MainManager::instance)
-                menu->OnAdShown_RemoveAd();
-            else if (LevelManager* run = runOrLog(type))
-                run->OnAdShown_RemoveAd();
-            RemoveAd();
-            break;
-        case kRewardUnlockAllCarsOffer:
-            if (MainManager* menu = menuOrLog(type)) menu->OnAdShown_UnlockAllCars();
-            break;
-        case kRewardUnlockEverythingOffer:
-            if (MainManager* menu = menuOrLog(type)) menu->OnAdShown_UnlockEverythingBtn();
-            break;
-        case 3:
-            if (LevelManager* run = runOrLog(type)) run->_LevelSkip();
-            break;
-        case 4:
-            if (MainManager* menu = menuOrLog(type)) {
-                menu->SkipLevel();
-                if (Prefs::getInt("UnlockedLevels") >= 3) menu->ApplyEndlessLock();
-            }
-            break;
-        case 5:
-            if (GarageManager* garage = garageOrLog(type)) garage->_Car2UnlockWithRewarded();
-            break;
-        case 6:
-            if (GarageManager* garage = garageOrLog(type)) garage->_Car3UnlockWithRewarded();
-            break;
-        case 7:
-            if (RewardPanelManager* daily = dailyPanelOrLog(type)) daily->_Reward2X();
-            break;
-        case 15:
-            if (LevelManager* run = runOrLog(type)) run->_Get2xPanelReward();
-            break;
-        case 16:
-            if (RewardPanelManager* daily = dailyPanelOrLog(type)) daily->OnAdShown();
-            break;
-        case 17:
-            if (DailyRewards* rewards = dailyRewardsOrLog(type)) rewards->AdvanceDay();
-            break;
-        case 18:
-            if (DailyRewards* rewards = dailyRewardsOrLog(type)) rewards->DoubleReward();
-            break;
-        case 19:
-            if (FortuneWheelManager* wheel = wheelOrLog(type)) {
-                wheel->TurnCost = 0;
-                wheel->TurnWheel(false);
-            }
-            break;
-        case 20:
-            if (FortuneWheelManager* wheel = wheelOrLog(type)) wheel->Doubled();
-            break;
-        default: break;
-    }
+void AdsManager::grant(int type, std::string_view receiver) {
+    // A grant's screen lives in one scene; asked from another it is skipped with a line.
+    if (!RewardGrants::grant(type)) Log::info("{} is absent; reward type {} skipped", receiver, type);
+    // One watched video counts on both remove-ads counters: the screen's
+    // "AdsWatched_RemoveAd", shared by the menu, the run and the shop, and the facade's
+    // own "removeAd" behind its labels; either one at ten removes the ads.
+    if (type == kRewardRemoveAdsOffer) RemoveAd();
 }
 
 // ---- the double-reward offer ----
@@ -185,16 +121,16 @@ void AdsManager::show2xPanel() {
 }
 
 void AdsManager::Show2xPanel() {
-    LevelManager* run = LevelManager::instance;
-    if (!run) {
+    const Weak<Object>* panel = RewardGrants::runRewardedPanel();
+    if (!panel) {
         Log::write("LevelManager is absent; Show2xPanel does nothing");
         return;
     }
     const std::string r = remoteSwitch(AdSwitch::Rwd2xPanel);
     if (r == "0")
-        setPanel(run->RewardedPanel, "RewardedPanel", false);
+        setPanel(*panel, "RewardedPanel", false);
     else if (r == "1" || r.empty())
-        setPanel(run->RewardedPanel, "RewardedPanel", true);
+        setPanel(*panel, "RewardedPanel", true);
 }
 
 void AdsManager::Get2xPanelReward() {

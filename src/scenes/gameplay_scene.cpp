@@ -26,6 +26,7 @@
 #include "scenes/gameplay_trains.h"
 #include "scenes/gameplay_tutorial.h"
 #include "scenes/gameplay_warnings.h"
+#include "scenes/scene_reward_grants.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 #include "vehicle/player_car.h"
@@ -125,6 +126,7 @@ void buildGameplayScene() {
     ConstructionScope scope;
     Object& root = Object::create("Gameplay");
     auto& level = root.addComponent<LevelManager>();
+    fillRewardGrants(level);
     level.respawnTime = 2;
     level.storeAddress = "https://play.google.com";
     const bool endless = Prefs::getInt(LevelManager::_CURRENTMODE) == 1;

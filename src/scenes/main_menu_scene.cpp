@@ -13,6 +13,7 @@
 #include "scenes/menu_garage.h"
 #include "scenes/menu_shop.h"
 #include "scenes/menu_wheel.h"
+#include "scenes/scene_reward_grants.h"
 #include "scenes/scene_widgets.h"
 #include "shell/sound_manager.h"
 
@@ -499,6 +500,7 @@ void buildSettingsPanel(Object& screen, Object& root, MainManager& menu, Object&
 void buildMainMenuScene() {
     Object& root = Object::create("MainMenu");
     auto& menu = root.addComponent<MainManager>();
+    fillRewardGrants(menu);
     Object& screen = makeScreen("Canvas", 0, &root);
     menu.Canvas = &screen;
     UiImage& background = makeImage("Background", screen, Place::fill(), colours::kSky);

@@ -6,6 +6,7 @@
 #include "menus/my_claim.h"
 #include "menus/reward_panel_manager.h"
 #include "platform/services/daily_rewards.h"
+#include "scenes/scene_reward_grants.h"
 #include "scenes/scene_widgets.h"
 
 #include <string>
@@ -76,6 +77,7 @@ void buildCongratulationPanel(Object& panel, RewardPanelManager& manager) {
 void hostDailyRewards(Object& screen, Object& root) {
     Object& host = Object::create("DailyRewards", &root);
     auto& rewards = host.addComponent<DailyRewards>();
+    fillRewardGrants(rewards);
 
     // The component's own two buttons, kept off screen: the driver and the reward
     // videos (types 17 and 18) reach the component directly.
@@ -106,6 +108,7 @@ Object& buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
     makeText("Subheading", panel, Place::at(kTop, {0, -300}, {1000, 70}), "Come back every day", 48, colours::kAmber);
 
     auto& manager = Object::create("DailyRewardManager", &root).addComponent<RewardPanelManager>();
+    fillRewardGrants(manager);
     for (int day = 0; day < kDays; ++day) buildSlot(panel, manager, day);
 
     makeText("NextRewardLabel", panel, Place::at(kBottom, {0, 440}, {700, 70}), "Next reward in", 48, colours::kWhite);

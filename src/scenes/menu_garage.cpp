@@ -2,6 +2,7 @@
 
 #include "menus/garage_manager.h"
 #include "menus/main_manager.h"
+#include "scenes/scene_reward_grants.h"
 #include "scenes/scene_widgets.h"
 #include "vehicle/car_catalog.h"
 
@@ -155,6 +156,7 @@ void buildPanel(Object& screen, GarageManager& garage, MainManager& menu) {
 void buildMenuGarage(Object& screen, Object& root, MainManager& menu) {
     Object& host = Object::create("GarageManager", &root);
     auto& garage = host.addComponent<GarageManager>();
+    fillRewardGrants(garage);
     buildOverlay(screen, garage, menu);
     buildPanel(screen, garage, menu);
     menu.garagemngr = &garage;

@@ -2,6 +2,7 @@
 
 #include "menus/main_manager.h"
 #include "menus/shop_manager.h"
+#include "scenes/scene_reward_grants.h"
 #include "scenes/scene_widgets.h"
 
 #include <array>
@@ -70,6 +71,7 @@ Object& buildMenuShop(Object& screen, Object& root, MainManager& menu) {
     makeText("Subheading", panel, Place::centre({0, 632}, {1000, 60}), "Watch videos to earn", 46, colours::kAmber);
 
     auto& shop = panel.addComponent<ShopManager>();
+    fillRewardGrants(shop);
     for (std::size_t i = 0; i < kRows.size(); ++i) {
         const Row& r = kRows[i];
         const float y = kRowTop - kRowStride * static_cast<float>(i);

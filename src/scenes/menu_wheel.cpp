@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "menus/fortune_wheel_manager.h"
 #include "menus/main_manager.h"
+#include "scenes/scene_reward_grants.h"
 #include "scenes/scene_widgets.h"
 
 #include <cmath>
@@ -189,6 +190,7 @@ Object& buildMenuWheel(Object& screen, [[maybe_unused]] Object& root, [[maybe_un
     Object& panel = makePanel("SpinPanel", screen, Place::fill());
     panel.transform.setLocalScale(Vec3(0, 0, 0));
     auto& wheel = panel.addComponent<FortuneWheelManager>();
+    fillRewardGrants(wheel);
     wheel.SpinPanel = &panel;
 
     decor("Backdrop", panel, Place::fill(), {0.05f, 0.07f, 0.16f, 1}).raycastTarget = true;

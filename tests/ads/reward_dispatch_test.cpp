@@ -4,16 +4,19 @@
 
 #include "menus/reward_index.h"
 #include "run/level_manager.h"
+#include "scenes/scene_reward_grants.h"
 
 namespace lr::test {
 namespace {
 
 class RewardDispatchTest : public AdsManagerTest {
 protected:
-    /// A bare run controller on the facade's scene, with the clear already paid.
+    /// A bare run controller on the facade's scene, with the clear already paid and its
+    /// grants filled in as the gameplay scene fills them.
     LevelManager& bareRun(int totalamount) {
         Object& o = Object::create("Run");
         LevelManager& lm = o.addComponent<LevelManager>();
+        fillRewardGrants(lm);
         frames(1);
         Log::setEnabled(true);
         lm.totalamount = totalamount;
@@ -82,6 +85,38 @@ TEST_F(RewardDispatchTest, AGrantWhoseControllerIsGoneIsSkippedWithALogLine) {
         ads.gameObject().destroy();
         advance(16);
     }
+}
+
+TEST_F(RewardDispatchTest, AGrantEndsWithItsScreenAndANewScreenTakesItOver) {
+    Prefs::setInt("Coins", 1000);
+    AdsManager& ads = buildStarted();
+    LevelManager& first = bareRun(300);
+    Object& panel = Object::create("RewardedPanel", nullptr, false);
+    first.RewardedPanel = &panel;
+    openVideo(ads, 2);
+    EXPECT_EQ(Prefs::getInt("Coins"), 1300);
+    ASSERT_TRUE(AdNetwork::closeShowing());
+    advance(4);  // the next video loads
+
+    // Its scene unloads: the entry goes with the screen, and nothing reaches the freed one.
+    first.gameObject().destroy();
+    frames(1);
+    Log::clearCapture();
+    openVideo(ads, 2);
+    EXPECT_EQ(Prefs::getInt("Coins"), 1300);
+    EXPECT_TRUE(Log::contains("LevelManager is absent; reward type 2 skipped"));
+    EXPECT_TRUE(Log::contains("Rewarded ad full screen content opened."));
+    panel.setActive(false);
+    ads.Show2xPanel();
+    EXPECT_TRUE(Log::contains("LevelManager is absent; Show2xPanel does nothing"));
+    EXPECT_FALSE(panel.activeSelf());
+    ASSERT_TRUE(AdNetwork::closeShowing());
+    advance(4);
+
+    // The next scene's screen fills the same type again.
+    bareRun(50);
+    openVideo(ads, 14);
+    EXPECT_EQ(Prefs::getInt("Coins"), 1350);
 }
 
 TEST_F(RewardDispatchTest, TheDoubleRewardOfferFollowsItsSwitch) {

@@ -11,6 +11,7 @@
 #include "shell/flow_world.h"
 
 #include <functional>
+#include <string>
 
 namespace lr::test {
 namespace {
@@ -94,6 +95,28 @@ TEST_F(MenuRewardsTest, AShopVideoCountsForItsItemAndGrantsItsRequestedTypeAsWel
     // A video another screen asked for is not the shop's.
     watch([&] { menu().GiveCoinsOnAd(); });
     EXPECT_EQ(Prefs::getInt("AdsWatched_3"), 1);
+}
+
+TEST_F(MenuRewardsTest, OnceTheMenuHasUnloadedItsVideosPayNothing) {
+    const int coins = Prefs::getInt("Coins");
+    engine.loadSceneImmediate(kSceneLoading);
+    advance(1);
+    ASSERT_EQ(MainManager::instance, nullptr);
+    struct Case {
+        int type;
+        const char* receiver;
+    };
+    for (const Case c : {Case{1, "MainManager"}, Case{5, "GarageManager"}, Case{7, "RewardPanelManager"},
+                         Case{17, "DailyRewards"}, Case{19, "FortuneWheelManager"}}) {
+        SCOPED_TRACE(c.type);
+        watch([&] {
+            AdsManager::rewardType = c.type;
+            AdsManager::Instance->ShowRewardedAd();
+        });
+        EXPECT_TRUE(Log::contains(std::string(c.receiver) + " is absent; reward type " + std::to_string(c.type) +
+                                  " skipped"));
+    }
+    EXPECT_EQ(Prefs::getInt("Coins"), coins);
 }
 
 }  // namespace
