@@ -17,6 +17,7 @@
 //    ("CanopyLeft", "CanopyRight"), folded at local scale (0, 0, 100); at (100, 100,
 //    100) each half is about 1.6 m wide.
 #include "platform/core/object.h"
+#include "platform/core/rgba.h"
 #include "platform/physics/physics.h"  // callers set the body's flags through rigidbody()
 #include "platform/ui/ui_event.h"
 
@@ -114,6 +115,8 @@ public:
     float minGap = 14;
     /// World y of a car on the road.
     float roadY = 1.15f;
+    /// Body colours the cars are painted in, in turn as they are made; empty: the kit's own.
+    std::vector<Rgba> palette;
     /// Called once for every car the pool creates (base and extra), after the kit's
     /// parts exist; the game adds its rear trigger behaviour here.
     std::function<void(TrafficCar&)> onCarCreated;

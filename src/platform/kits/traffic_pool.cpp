@@ -40,8 +40,7 @@ Visual& addLook(Object& parent, const char* name, Vec3 at, Vec3 size, Rgba colou
     return v;
 }
 
-void buildTrafficLook(Object& car, int index) {
-    const Rgba paint = kPalette[static_cast<std::size_t>(index) % std::size(kPalette)];
+void buildTrafficLook(Object& car, int index, const Rgba& paint) {
     const Rgba dark{paint.r * 0.8f, paint.g * 0.8f, paint.b * 0.8f, 1};
     const int kind = index % 3;
     // Heights in the car's frame: its centre is 1.15 m above the road (the pool's roadY).
@@ -157,7 +156,9 @@ TrafficCar& TrafficPool::createCar() {
     const int index = static_cast<int>(cars_.size());
     Object& o = Object::create("TrafficCar", &gameObject(), false);
     auto& car = o.addComponent<TrafficCar>();
-    buildTrafficLook(o, index);
+    const auto turn = static_cast<std::size_t>(index);
+    buildTrafficLook(o, index,
+                     palette.empty() ? kPalette[turn % std::size(kPalette)] : palette[turn % palette.size()]);
     o.addComponent<BoxCollider>(kCarSize);
     auto& body = o.addComponent<Rigidbody>();
     body.setUseGravity(false);

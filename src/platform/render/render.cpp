@@ -126,9 +126,25 @@ const std::vector<Visual*>& Visual::all() { return visuals(); }
 
 bool Effect::isPlaying() const { return isActiveAndEnabled() && (loop || time_ < duration); }
 
+void Effect::restart() {
+    time_ = 0;
+    if (ended_) showVisuals(true);
+}
+
 void Effect::update() {
     time_ += Time::deltaTime();
     if (loop && duration > 0 && time_ >= duration) time_ = std::fmod(time_, duration);
+    // A spent one-shot left its picture standing over whatever it played on (the coin
+    // plate over the car's body after a hit): its play is over, so is its look.
+    if (!loop && !ended_ && time_ >= duration) showVisuals(false);
+}
+
+void Effect::showVisuals(bool on) {
+    ended_ = !on;
+    static std::vector<Visual*> looks;  // main thread only; kept so a play's end allocates nothing
+    looks.clear();
+    gameObject().getComponentsInChildren(looks, true);
+    for (Visual* v : looks) v->effectEnded_ = !on;
 }
 
 // ---- Animator ----------------------------------------------------------------------

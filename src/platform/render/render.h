@@ -124,21 +124,37 @@ public:
     VisualShape shape = VisualShape::Box;
     /// Lights, flames, glowing signs: shown in `color` whatever the sun and ambient (fog still tints).
     bool emissive = false;
+    /// The label's letters: their colour (its alpha times the visual's), and their height
+    /// in world units; on the screen they stay between 14 and 120 x labelHeight
+    /// reference pixels tall, so a sign far off still reads and one close by stays whole.
+    Rgba labelColor{1, 1, 1, 1};
+    float labelHeight = 0.6f;
+    /// A band of `outlineWidth` reference pixels around the shape's outline on the
+    /// screen, in this colour (fading with the material); alpha 0 draws none.
+    Rgba outlineColor{0, 0, 0, 0};
+    float outlineWidth = 6;
     Material material;
     /// When set, drawn with this material instead (one material shared by many bodies).
     std::shared_ptr<Material> sharedMaterial;
     const Material& activeMaterial() const { return sharedMaterial ? *sharedMaterial : material; }
+    /// False while the one-shot Effect on this object or an ancestor has finished its play.
+    bool effectShowing() const { return !effectEnded_; }
     std::string_view typeName() const override { return "Visual"; }
     /// Every live visual in creation order (the draw list walks these).
     static const std::vector<Visual*>& all();
 
 private:
     friend struct VisualDrawCache;  // the draw list's geometry of this visual, kept between frames
+    friend class Effect;
     std::uint32_t cacheSlot_ = 0xFFFFFFFFu;
+    bool effectEnded_ = false;
 };
 
 /// A particle-like effect: plays from its start whenever its object is activated
-/// again (the game replays effects by deactivating and re-activating them).
+/// again (the game replays effects by deactivating and re-activating them). Once a
+/// play that does not loop has run its duration, the visuals of its object and its
+/// children draw nothing until the next play, as spent particles leave nothing behind;
+/// the object itself stays active.
 class Effect : public Component {
 public:
     /// Seconds of scaled time one play lasts.
@@ -147,14 +163,16 @@ public:
     bool isPlaying() const;
     /// Seconds of scaled time since the current play began.
     float time() const { return time_; }
-    void restart() { time_ = 0; }
+    void restart();
 
-    void onEnable() override { time_ = 0; }
+    void onEnable() override { restart(); }
     void update() override;
     std::string_view typeName() const override { return "Effect"; }
 
 private:
+    void showVisuals(bool on);
     float time_ = 0;
+    bool ended_ = false;
 };
 
 /// Animation states by name, each with a length in seconds; events at normalised

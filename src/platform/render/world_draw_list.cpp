@@ -179,6 +179,57 @@ void emitPolygon(Items& out, std::uint32_t layer, float key, const Rgba& color, 
     }
 }
 
+// The convex hull of the points, counter-clockwise on the screen as drawn (y down);
+// returns its length. Andrew's monotone chain, for the few corners of one shape.
+int convexHull(const Vec2* pts, int n, Vec2* hull) {
+    Vec2 p[kMaxVerts];
+    std::copy(pts, pts + n, p);
+    std::sort(p, p + n, [](const Vec2& a, const Vec2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    const auto turn = [](const Vec2& o, const Vec2& a, const Vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+        hull[k++] = p[i];
+    }
+    for (int i = n - 2, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+        hull[k++] = p[i];
+    }
+    return std::max(k - 1, 0);
+}
+
+// A band of the given width just outside the hull of the points: one quad per edge,
+// each run on past its ends by the width so the corners close.
+void emitOutline(Items& out, std::uint32_t layer, float key, const Rgba& color, float width, const Vec2* pts,
+                 int n) {
+    if (n < 3 || !(width > 0) || color.a <= 0.004f) return;
+    Vec2 hull[2 * kMaxVerts];
+    const int m = convexHull(pts, n, hull);
+    if (m < 3) return;
+    Vec2 mid(0);
+    for (int i = 0; i < m; ++i) mid += hull[i];
+    mid /= static_cast<float>(m);
+    for (int i = 0; i < m; ++i) {
+        const Vec2 a = hull[i], b = hull[(i + 1) % m];
+        const Vec2 d = b - a;
+        const float len = std::sqrt(d.x * d.x + d.y * d.y);
+        if (!(len > 1e-3f)) continue;
+        const Vec2 along = d / len * width;
+        Vec2 normal(along.y, -along.x);
+        if ((mid.x - a.x) * normal.x + (mid.y - a.y) * normal.y > 0) normal = -normal;
+        const Vec2 a0 = a - along, b0 = b + along;
+        const Vec2 q[4] = {a0, b0, b0 + normal, a0 + normal};
+        ScreenQuad& cmd = emitQuad(out, layer, key);
+        cmd.color = color;
+        for (int k = 0; k < 4; ++k) {
+            cmd.p[2 * k] = q[k].x;
+            cmd.p[2 * k + 1] = q[k].y;
+        }
+    }
+}
+
 }  // namespace
 
 // What a visual's world pose, size and shape make of it, none of which depends on the
@@ -418,20 +469,38 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
         nearestKey = std::min(nearestKey, key);
     }
 
+    if (!(nearestKey < std::numeric_limits<float>::max())) return;
+    if (vis.outlineColor.a > 0) {
+        // Every corner, the hidden ones too: the outline is the whole shape's. A shape
+        // reaching behind the near plane has no outline to draw.
+        bool whole = true;
+        for (int i = 0; i < s.vertCount; ++i) whole = whole && viewPt(i).z > view.nearZ;
+        if (whole) {
+            for (int i = 0; i < s.vertCount; ++i) screenPt(i);
+            Rgba c = vis.outlineColor;
+            c.a *= 1.f - dissolve;
+            emitOutline(out, layer, nearestKey, c, vis.outlineWidth, screenPts, s.vertCount);
+        }
+    }
+
     // A label is written on its visual: at the middle of its top, after all of its faces.
-    if (vis.label.empty() || !(nearestKey < std::numeric_limits<float>::max())) return;
+    if (vis.label.empty()) return;
     const Vec3 at = s.oneSided ? vo : vo + vy;
     if (!(at.z > view.nearZ && at.z <= view.farZ)) return;  // as projectPoint sees it
     const float x = kRefWidth * 0.5f + at.x / at.z * view.focal;
     const float y = view.centreY - at.y / at.z * view.focal;
-    const float size = std::clamp(0.6f * view.focal / std::max(at.z, 0.01f), 14.f, 72.f);
+    const float height = std::max(vis.labelHeight, 0.f);
+    const float size =
+        std::clamp(height * view.focal / std::max(at.z, 0.01f), 14.f, std::max(14.f, 120.f * height));
+    const float width = std::max(600.f, size * 8);
     DrawCmd label;
     label.kind = DrawKind::Text;
-    label.color = {1, 1, 1, alpha};
+    label.color = vis.labelColor;
+    label.color.a *= alpha;
     label.fontSize = size;
-    label.p[0] = x - 300;
+    label.p[0] = x - width * 0.5f;
     label.p[1] = y - size * 0.6f;
-    label.p[2] = 600;
+    label.p[2] = width;
     label.p[3] = size * 1.2f;
     label.align = TextAlign::Center;
     label.textIndex = order;  // the visual's index until it is emitted, after the sort
@@ -497,7 +566,7 @@ void buildWorldDrawList(DrawList& dl) {
         // their objects a few turns ahead.
         if (i + 16 < all.size()) __builtin_prefetch(all[i + 16]);
         if (i + 8 < all.size()) __builtin_prefetch(&all[i + 8]->gameObject());
-        if (!v->isActiveAndEnabled()) continue;
+        if (!v->isActiveAndEnabled() || !v->effectShowing()) continue;
         collectVisual(items, view, shading, shadeStamp, *v, static_cast<std::uint32_t>(i));
     }
     std::sort(items.ground.begin(), items.ground.end(), [](const GroundKey& a, const GroundKey& b) {

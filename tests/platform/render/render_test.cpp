@@ -2,6 +2,7 @@
 
 #include "support/world.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,86 @@ TEST_F(RenderTest, EffectPlaysFromItsStartAtEveryActivation) {
     engine.setTimeScale(0);
     advance(1);
     EXPECT_TRUE(fx.isPlaying());
+}
+
+// A spent one-shot leaves nothing on the screen (it once left the coin plate standing
+// over the car for the rest of the run); a looping one keeps showing; a replay shows
+// the one-shot again, its parts and children included.
+TEST_F(RenderTest, AOneShotEffectsLookEndsWithItsPlayAndComesBackWithTheReplay) {
+    makeCamera();
+    Visual& plate = makeBox("CoinDropppingParticles", {0, 0, 10});
+    Object& o = plate.gameObject();
+    auto& fx = o.addComponent<Effect>();
+    fx.duration = 0.5f;
+    Visual& spark = makeBox("Spark", {1, 0, 10});
+    spark.gameObject().setParent(&o);
+    Visual& flame = makeBox("NitroParticles", {-2, 0, 10});
+    flame.gameObject().addComponent<Effect>().loop = true;
+    advance(0.3);
+    EXPECT_EQ(drawnLabels().size(), 3u);
+    advance(0.3);
+    EXPECT_EQ(drawnLabels(), std::vector<std::string>{"NitroParticles"});
+    EXPECT_TRUE(o.activeSelf()) << "the object stays as the game left it";
+    o.setActive(false);
+    o.setActive(true);
+    EXPECT_EQ(drawnLabels().size(), 3u);
+}
+
+// Only a visual with an outline colour gets the band round its shape, and the band lies
+// outside the shape: the faces keep their own colour.
+TEST_F(RenderTest, AnOutlineIsABandRoundTheShapesSilhouette) {
+    makeCamera();
+    Visual& plain = makeBox("Plain", {-2, 0, 10});
+    Visual& outlined = makeBox("Outlined", {2, 0, 10});
+    const Rgba band{1, 1, 1, 0.9f};
+    outlined.outlineColor = band;
+    outlined.outlineWidth = 8;
+    (void)plain;
+    dl.clear();
+    buildWorldDrawList(dl);
+    int bands = 0;
+    float minX = 1e9f, maxX = -1e9f;
+    for (const auto& c : dl.cmds()) {
+        if (c.kind != DrawKind::Quad) continue;
+        if (c.color.r == band.r && c.color.g == band.g && c.color.b == band.b && c.color.a == band.a) {
+            ++bands;
+            for (int k = 0; k < 4; ++k) {
+                minX = std::min(minX, c.p[2 * k]);
+                maxX = std::max(maxX, c.p[2 * k]);
+            }
+        }
+    }
+    EXPECT_GE(bands, 4) << "a band for each edge of the silhouette";
+    const Projected centre = projectPoint(*Camera::main(), {2, 0, 10});
+    EXPECT_LT(minX, centre.x);
+    EXPECT_GT(maxX, centre.x);
+    EXPECT_GT(minX, kRefWidth * 0.5f) << "round the outlined box only, right of the middle";
+}
+
+// A label's letters in their own colour and, for a big sign, bigger than the usual cap.
+TEST_F(RenderTest, ALabelTakesItsColourAndHeight) {
+    makeCamera();
+    Visual& sign = makeBox("BUSTED", {0, 0, 10});
+    sign.labelColor = {1, 0.5f, 0, 1};
+    sign.labelHeight = 1.5f;
+    Visual& small = makeBox("small", {3, 0, 10});
+    dl.clear();
+    buildWorldDrawList(dl);
+    float big = 0, usual = 0;
+    for (const auto& c : dl.cmds())
+        if (c.kind == DrawKind::Text) {
+            if (dl.string(c.textIndex) == "BUSTED") {
+                big = c.fontSize;
+                EXPECT_FLOAT_EQ(c.color.g, 0.5f);
+            } else {
+                usual = c.fontSize;
+                EXPECT_FLOAT_EQ(c.color.g, 1);
+            }
+        }
+    (void)small;
+    EXPECT_GT(big, 72.f);
+    EXPECT_LE(usual, 72.f);
+    EXPECT_GT(big, usual * 2);
 }
 
 class AnimatorTest : public test::WorldTest {
