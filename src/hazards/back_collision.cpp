@@ -7,6 +7,7 @@
 #include "platform/core/saturating.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "presentation/hit_feedback.h"
 #include "run/level_manager.h"
 #include "shell/sound_manager.h"
 #include "vehicle/player_car.h"
@@ -110,6 +111,7 @@ void BackCollision::onTriggerEnter(Collider& other) {
 }
 
 void BackCollision::shove() {
+    if (HitFeedback* feedback = HitFeedback::instance) feedback->ShowCrash(transform().position());
     countDestroyedCar();
     if (PlayerCar* car = PlayerCar::instance) car->ChangePlayerDirection();
     Object* car = trafficCar();

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/physics/physics.h"
+#include "presentation/hit_feedback.h"
 #include "run/level_manager.h"
 #include "vehicle/player_car.h"
 
@@ -89,6 +90,7 @@ void PoliceCar::lateUpdate() {
 
 void PoliceCar::onTriggerEnter(Collider& other) {
     if (!other.compareTag("Player")) return;
+    if (HitFeedback* feedback = HitFeedback::instance) feedback->ShowCatch(other.transform().position());
     if (LevelManager* run = LevelManager::instance) {
         run->ShakeCamera();
         run->Respawn();

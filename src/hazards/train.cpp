@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/physics/physics.h"
+#include "presentation/hit_feedback.h"
 #include "run/level_manager.h"
 
 namespace lr {
@@ -13,6 +14,7 @@ void Train::onTriggerEnter(Collider& other) {
     if (!other.compareTag("Player")) return;
     const TrainManager* trains = TrainManager::instance;
     if (!trains || !trains->canHitByTrain) return;
+    if (HitFeedback* feedback = HitFeedback::instance) feedback->ShowTrainHit(other.transform().position());
     if (LevelManager* run = LevelManager::instance) {
         run->ShakeCamera();
         run->Respawn();

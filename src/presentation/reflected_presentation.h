@@ -17,4 +17,5 @@
     X(MovingArrow) \
     X(ProgressFollowIcon) \
     X(LevelClearPanel) \
-    X(HazardWarnings)
+    X(HazardWarnings) \
+    X(HitFeedback)

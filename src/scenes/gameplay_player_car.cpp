@@ -6,6 +6,7 @@
 #include "platform/render/render.h"
 #include "presentation/left_right_move.h"
 #include "presentation/rotate_around.h"
+#include "scenes/gameplay_looks.h"
 #include "vehicle/car_catalog.h"
 #include "vehicle/fake_shadow.h"
 #include "vehicle/player_car.h"
@@ -81,6 +82,14 @@ Visual& addShape(Object& o, VisualShape shape, const Rgba& color, const Vec3& si
     return v;
 }
 
+// The player's car alone is drawn outlined: the body and the cabin, so it reads apart
+// from traffic of any shape at a glance.
+Visual& outline(Visual& v) {
+    v.outlineColor = kPlayerOutline;
+    v.outlineWidth = 8;
+    return v;
+}
+
 // One catalog car: a lower body with its own silhouette per model, a cabin with a rear
 // window and a windscreen, tail lights and head lamps, all dissolving as one.
 void buildCarBody(Object& body, const CarInfo& info, const std::shared_ptr<Material>& material) {
@@ -102,7 +111,7 @@ void buildCarBody(Object& body, const CarInfo& info, const std::shared_ptr<Mater
     }
     const float cabinL = s.z * cabinShare;
     Object& cabin = part("Cabin", body, metres(0, cabinAhead, lowH * 0.5f + cabinH * 0.5f));
-    addBox(cabin, shadeOf(info.color, 0.85f), boxSize(s.x * 0.82f, cabinL, cabinH), material);
+    outline(addBox(cabin, shadeOf(info.color, 0.85f), boxSize(s.x * 0.82f, cabinL, cabinH), material));
     addBox(part("RearWindow", cabin, metres(0, -cabinL * 0.5f - 0.01f, 0.04f)), kGlass,
            boxSize(s.x * 0.7f, 0.04f, cabinH * 0.62f), material);
     addBox(part("Windscreen", cabin, metres(0, cabinL * 0.5f + 0.01f, 0.04f)), kGlass,
@@ -151,7 +160,7 @@ void buildCarBodies(Object& car, PlayerCar& pc, VehicleManager& vm) {
         const float lowH = s.y * 0.5f;
         // The renderer is the lower body, centred on the body object (the 360 jump spins it).
         Object& body = part("Car" + n, bodies, metres(0, 0, kClearance + lowH * 0.5f));
-        Visual& renderer = addBox(body, info.color, boxSize(s.x, s.z, lowH), material);
+        Visual& renderer = outline(addBox(body, info.color, boxSize(s.x, s.z, lowH), material));
         buildCarBody(body, info, material);
         auto& vibration = body.addComponent<LeftRightMove>();
         vibration.delta = 0.04f / kCarScale;

@@ -17,6 +17,7 @@
 #include "scenes/gameplay_daynight.h"
 #include "scenes/gameplay_hazards.h"
 #include "scenes/gameplay_heli.h"
+#include "scenes/gameplay_looks.h"
 #include "scenes/gameplay_objectives.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/gameplay_pickups.h"
@@ -166,6 +167,7 @@ void buildGameplayScene() {
     pool.player = &car;
     // Every traffic car, extra traffic included, carries the rear-end trigger.
     pool.onCarCreated = attachBackCollision;
+    pool.palette = trafficPalette();
     level.trafficPooling = &pool;
 
     Object& spawner = Object::create("SpawnerManager", &root, false);
@@ -202,6 +204,7 @@ void buildGameplayScene() {
     buildGameplayDayNight(parts);
     buildGameplayTutorial(parts);
     buildGameplayWarnings(parts);
+    buildHitFeedback(parts);
 }
 
 }  // namespace lr

@@ -5,6 +5,7 @@
 #include "platform/core/saturating.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "presentation/hit_feedback.h"
 #include "vehicle/pickable_pooling_manager.h"
 #include "vehicle/player_car.h"
 
@@ -39,8 +40,13 @@ void CoinsManager::DropCoins() {
         Log::info("CoinsManager: CoinsDroppedPerCrash {} is negative, using 0", CoinsDroppedPerCrash);
         dropped = 0;
     }
+    const int before = coinsCollected;
     coinsCollected = saturateToInt(std::max<std::int64_t>(0, static_cast<std::int64_t>(coinsCollected) - dropped));
     showCount();
+    if (HitFeedback* feedback = HitFeedback::instance)
+        if (PlayerCar* car = PlayerCar::instance)
+            feedback->ShowCoinsLost(saturateToInt(static_cast<std::int64_t>(before) - coinsCollected),
+                                    car->transform().position());
 }
 
 void CoinsManager::showCount() {

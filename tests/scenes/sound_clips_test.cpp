@@ -5,6 +5,7 @@
 #include "platform/prefs/prefs.h"
 #include "scenes/game_sounds.h"
 #include "scenes/warning_sounds.h"
+#include "scenes/hit_sounds.h"
 #include "support/world.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace lr::test {
 namespace {
@@ -158,6 +160,19 @@ TEST(SoundClipsTest, TheHazardWarningsAreCleanAndEachSoundsLikeItsHazard) {
         EXPECT_LE(m.dominantHz, x.maxDominant) << x.e.name;
     }
     EXPECT_EQ(gameEffectClips().size(), std::size(kEffects)) << "the effect table keeps its nine clips";
+}
+
+// The hit feedback's sounds, beside the table: a catch's siren hi-lo over a thump sits in
+// the middle, a train's blow low, the lost coins' pings high.
+TEST(SoundClipsTest, TheHitSoundsAreCleanToo) {
+    const HitSounds& s = hitSounds();
+    for (const auto& [clip, e] : {std::pair{s.busted, Expected{"busted", 0.9f, 300, 2500}},
+                                  std::pair{s.wrecked, Expected{"wrecked", 1.3f, 40, 900}},
+                                  std::pair{s.coinsLost, Expected{"coins_lost", 0.5f, 800, 4000}}}) {
+        ASSERT_NE(clip, nullptr) << e.name;
+        checkOneShot(*clip, e, std::string("hit_") + e.name);
+    }
+    EXPECT_EQ(hitSounds().busted.get(), s.busted.get()) << "made once and shared";
 }
 
 TEST(SoundClipsTest, TheMusicLoopsWithoutASeamOrASilentBeat) {
