@@ -68,7 +68,7 @@ void HitFeedback::place(const Sign& sign, Showing& state, float aside) {
     const float rise = 1 - (1 - t) * (1 - t);  // quick at first, settling
     const Object* car = Car.get();
     const Vec3 base = car ? car->transform.position() + state.offset : state.offset;
-    const float up = SignLift + SignRise * rise;
+    const float up = (sign.lift < 0 ? SignLift : sign.lift) + SignRise * rise;
     look->transform.setPosition(base + Vec3(aside * rise, up, 0));
     // The burst (the sign's children) stays at the contact and swells there.
     const float grow = BurstStartScale + (1 - BurstStartScale) * rise;

@@ -23,6 +23,8 @@ public:
         Weak<Object> look;
         ClipRef sound;
         bool burstStays = true;
+        /// Metres above the contact its word starts; negative: SignLift.
+        float lift = -1;
     };
     Sign CatchSign, TrainHitSign, CrashSign, CoinsLostSign;
     /// The car the signs ride with: they keep their place beside it while it drives on.

@@ -19,7 +19,10 @@ using scene::part;
 namespace {
 
 constexpr float kWordHeight = 1.5f;  // metres: some 80-100 px tall from the chase camera
-constexpr Rgba kPlate{0.05f, 0.05f, 0.08f, 0.6f};
+// Nearly opaque: the word's letters take the plate's alpha.
+constexpr Rgba kPlate{0.05f, 0.05f, 0.08f, 0.92f};
+// The lost coins' count starts low beside the car, under the crash's word, and flies off.
+constexpr float kCoinsLift = 0.6f;
 
 struct Burst {
     const char* name;
@@ -127,6 +130,7 @@ HitFeedback& buildHitFeedback(const GameplayParts& parts) {
     feedback.CrashSign = makeSign(root, "CrashSign", "CRASH", {1, 0.9f, 0.25f, 1}, kCrashBurst, {}, true);
     feedback.CoinsLostSign =
         makeSign(root, "CoinsLostSign", "-0", {1, 0.85f, 0.2f, 1}, kCoinsBurst, sounds.coinsLost, false);
+    feedback.CoinsLostSign.lift = kCoinsLift;
     return feedback;
 }
 

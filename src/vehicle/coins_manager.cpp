@@ -17,6 +17,9 @@ namespace lr {
 
 CoinsManager* CoinsManager::instance = nullptr;
 
+// The lost coins leave from the car's side, clear of the crash's word over its nose.
+static constexpr float kCoinsLostAside = 2.4f;
+
 void CoinsManager::awake() { publishInstance(instance, this); }
 void CoinsManager::onDestroy() { unpublishInstance(instance, this); }
 
@@ -46,7 +49,7 @@ void CoinsManager::DropCoins() {
     if (HitFeedback* feedback = HitFeedback::instance)
         if (PlayerCar* car = PlayerCar::instance)
             feedback->ShowCoinsLost(saturateToInt(static_cast<std::int64_t>(before) - coinsCollected),
-                                    car->transform().position());
+                                    car->transform().position() + Vec3(kCoinsLostAside, 0, 0));
 }
 
 void CoinsManager::showCount() {

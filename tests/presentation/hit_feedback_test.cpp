@@ -4,6 +4,7 @@
 // costs fly off with their count.
 #include "hazards/police_car_manager.h"
 #include "hazards/train_manager.h"
+#include "platform/backends/software/software_renderer.h"
 #include "platform/kits/racing.h"
 #include "platform/render/render.h"
 #include "presentation/hit_feedback.h"
@@ -16,6 +17,8 @@
 #include "vehicle/player_car.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -74,6 +77,13 @@ protected:
                 return Vec2(c.p[0] + c.p[2] * 0.5f, c.p[1] + c.p[3] * 0.5f);
         return std::nullopt;
     }
+    // With LR_SCREENSHOT_DIR set, the frame as a phone shows it is kept there.
+    static void keepScreenshot(const std::string& name) {
+        const char* dir = std::getenv("LR_SCREENSHOT_DIR");
+        if (!dir) return;
+        std::string error;
+        EXPECT_TRUE(saveScreenshotPng((std::filesystem::path(dir) / name).string(), 540, 960, error)) << error;
+    }
     static Vec2 onScreen(const Vec3& world) {
         const Projected p = projectPoint(*Camera::main(), world);
         EXPECT_TRUE(p.visible);
@@ -113,14 +123,10 @@ protected:
         return false;
     }
 
-    // From the hit to the car's return, in seconds of real time.
-    double respawnSeconds() {
-        double t = 0;
-        while (!carObject().activeSelf() && t < 10) {
-            frames(1);
-            t += kFrame;
-        }
-        return t;
+    // From the hit (the frame that ended at `hitAt`, real time) to the car's return.
+    double respawnSecondsSince(double hitAt) {
+        for (double t = 0; !carObject().activeSelf() && t < 10; t += kFrame) frames(1);
+        return engine.unscaledTime() - hitAt;
     }
 };
 
@@ -128,10 +134,13 @@ TEST_F(HitFeedbackTest, APoliceCatchShowsBustedAtTheCarAndTheRespawnKeepsItsTime
     putCarInLane(2);
     live(Weak<PoliceCarManager>(PoliceCarManager::instance)).SendPoliceCar();
     ASSERT_TRUE(frameUntil([&] { return !carObject().activeSelf(); }, 8)) << "the police never caught the car";
+    const double hitAt = engine.unscaledTime();
     const Vec3 contact = carObject().transform.position();
     expectSignAt(feedback().CatchSign, "BUSTED", contact);
+    advance(0.3);
+    keepScreenshot("hit_feedback_catch.png");
     EXPECT_TRUE(played("busted"));
-    EXPECT_NEAR(respawnSeconds(), LevelManager::instance->respawnTime, kFrame + 1e-6);
+    EXPECT_NEAR(respawnSecondsSince(hitAt), LevelManager::instance->respawnTime, kFrame + 1e-6);
     advance(1);
     EXPECT_FALSE(live(feedback().CatchSign.look).activeSelf()) << "the sign is gone after its time";
 }
@@ -141,10 +150,13 @@ TEST_F(HitFeedbackTest, ATrainHitShowsWreckedAtTheCarAndTheRespawnKeepsItsTime) 
     trains.SendTrain();
     putCarInLane(trains.laneNumber);
     ASSERT_TRUE(frameUntil([&] { return !carObject().activeSelf(); }, 8)) << "the train never hit the car";
+    const double hitAt = engine.unscaledTime();
     const Vec3 contact = carObject().transform.position();
     expectSignAt(feedback().TrainHitSign, "WRECKED", contact);
+    advance(0.3);
+    keepScreenshot("hit_feedback_train.png");
     EXPECT_TRUE(played("wrecked"));
-    EXPECT_NEAR(respawnSeconds(), LevelManager::instance->respawnTime, kFrame + 1e-6);
+    EXPECT_NEAR(respawnSecondsSince(hitAt), LevelManager::instance->respawnTime, kFrame + 1e-6);
 }
 
 TEST_F(HitFeedbackTest, ACrashShowsCrashWhereTheCarsMetAndTheLostCoinsFlyOffWithTheirCount) {
@@ -170,6 +182,7 @@ TEST_F(HitFeedbackTest, ACrashShowsCrashWhereTheCarsMetAndTheLostCoinsFlyOffWith
     EXPECT_EQ(count->label, "-10");
     EXPECT_TRUE(textOnScreen("-10"));
     EXPECT_TRUE(played("coins_lost"));
+    keepScreenshot("hit_feedback_crash.png");
     const Vec3 carAt = carObject().transform.position();
     const Vec3 start = lost.transform.position() - carAt;
     advance(0.5);
