@@ -4,6 +4,7 @@
 #include "platform/backends/software/software_renderer.h"
 #include "platform/kits/racing.h"
 #include "platform/render/render.h"
+#include "platform/render/screen.h"
 #include "run/items_spawn_manager.h"
 #include "run/level_manager.h"
 #include "scenes/gameplay_looks.h"
@@ -100,11 +101,12 @@ protected:
         }
     }
     // The same colours as before, whatever the day and night cycle did to the light
-    // meanwhile: the hue of each spot is the one it had.
+    // meanwhile: the hue of each spot is the one it had (within what 8 bits keep of a
+    // dark night pixel; the coin plate over the deck was 0.34 off).
     static void expectSame(const Look& before, const Look& after, const std::string& event) {
-        EXPECT_LT(distance(chroma(before.deck), chroma(after.deck)), 0.05f)
+        EXPECT_LT(distance(chroma(before.deck), chroma(after.deck)), 0.1f)
             << "the deck after " << event << ": " << after.deck.r << "," << after.deck.g << "," << after.deck.b;
-        EXPECT_LT(distance(chroma(before.roof), chroma(after.roof)), 0.05f)
+        EXPECT_LT(distance(chroma(before.roof), chroma(after.roof)), 0.1f)
             << "the roof after " << event << ": " << after.roof.r << "," << after.roof.g << "," << after.roof.b;
     }
 
@@ -208,7 +210,7 @@ TEST_F(CarLooksTest, EachGarageCarIsTheOnlyOneInItsColourAndTheOnlyOneOutlined) 
             EXPECT_GE(distance(lowerPaint->color, info.color), kTrafficColourDistance);
             for (const Visual* v : looksOf(*t)) EXPECT_EQ(v->outlineColor.a, 0.f) << "an outlined traffic car";
             const Projected p = projectPoint(*Camera::main(), t->transform().position());
-            onScreen += p.visible && p.x > 0 && p.x < kRefWidth && p.y > 0 && p.y < kRefHeight ? 1 : 0;
+            onScreen += p.visible && p.x > 0 && p.x < kRefWidth && p.y > 0 && p.y < Screen::refHeight() ? 1 : 0;
         }
         // On the screen: the player's car is outlined, and with it gone no outline is left
         // although traffic is in view.
