@@ -9,6 +9,7 @@
 #include "platform/kits/racing.h"
 #include "platform/kits/vehicle.h"
 #include "platform/render/render.h"
+#include "platform/render/screen.h"
 #include "platform/services/service_overlay.h"
 #include "run/level_manager.h"
 #include "shell/flow_world.h"
@@ -196,6 +197,24 @@ TEST_F(RoadInViewTest, EveryNoticeARunShowsKeepsOffTheRoadAhead) {
         EXPECT_TRUE(r.savePng((std::filesystem::path(dir) / "run_every_notice.png").string(), error)) << error;
     }
     EXPECT_GE(v.seconds, kWantedSeconds) << "the road ahead ends at " << v.endedBy;
+}
+
+TEST_F(RoadInViewTest, OnEveryPhoneShapeTheRoadAheadStaysInTheOpen) {
+    enterRun();
+    ASSERT_NE(NitroManager::instance, nullptr);
+    NitroManager::instance->ApplyNitro();
+    advance(1);
+    const struct {
+        const char* name;
+        int w, h;
+    } shapes[] = {{"nitro, 9:16", 540, 960}, {"nitro, 9:19.5", 540, 1170}, {"nitro, 9:21", 540, 1260}};
+    for (const auto& shape : shapes) {
+        Screen::setSize(shape.w, shape.h);
+        frames(1);
+        const RoadView v = measure(shape.name, VehicleController::activePlayerVehicle()->topSpeed());
+        EXPECT_GE(v.seconds, kWantedSeconds) << shape.name << ": the road ahead ends at " << v.endedBy;
+    }
+    Screen::reset();
 }
 
 }  // namespace
