@@ -6,6 +6,7 @@
 #include "hazards/train_manager.h"
 #include "platform/backends/software/software_renderer.h"
 #include "platform/kits/racing.h"
+#include "platform/frame/frame_draw_list.h"
 #include "platform/render/render.h"
 #include "presentation/hit_feedback.h"
 #include "run/items_spawn_manager.h"

@@ -2,6 +2,7 @@
 // the garage's car in its own colours before and after each thing that happens to it,
 // an outline that no traffic car has, and traffic never in the player's colour.
 #include "platform/backends/software/software_renderer.h"
+#include "platform/frame/frame_draw_list.h"
 #include "platform/kits/racing.h"
 #include "platform/render/render.h"
 #include "platform/render/screen.h"
