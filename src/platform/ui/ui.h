@@ -241,4 +241,15 @@ public:
 /// hierarchy order (images before texts on one object).
 void buildUiDrawList(DrawList& out);
 
+/// A widget buildUiDrawList draws, with the command it adds (its string index aside).
+struct DrawnWidget {
+    const Object* object = nullptr;
+    const UiText* text = nullptr;    // set for a text
+    const UiImage* image = nullptr;  // set for an image
+    DrawCmd cmd;
+};
+
+/// What buildUiDrawList would draw now, widget by widget, in its order.
+std::vector<DrawnWidget> drawnWidgets();
+
 }  // namespace lr

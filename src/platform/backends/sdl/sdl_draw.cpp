@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lr::detail {
 namespace {
@@ -111,10 +112,10 @@ SdlDrawer::LineSize SdlDrawer::measure(std::string_view line, int px) {
     return t ? LineSize{static_cast<float>(t->w), static_cast<float>(t->h)} : LineSize{};
 }
 
-void SdlDrawer::drawText(const DrawCmd& c, const std::string& s) {
-    if (s.empty() || c.color.a <= 0) return;
+SdlDrawer::Fitted SdlDrawer::fitText(const DrawCmd& c, const std::string& s) {
+    Fitted f;
+    if (s.empty() || c.color.a <= 0) return f;
     int px = std::clamp(static_cast<int>(std::lround(c.fontSize * box_.scale)), 4, 400);
-    const float rx = box_.offsetX + c.p[0] * box_.scale, ry = box_.offsetY + c.p[1] * box_.scale;
     const float rw = c.p[2] * box_.scale, rh = c.p[3] * box_.scale;
 
     // Line breaks make separate lines; past kMaxLines the rest is dropped.
@@ -147,7 +148,7 @@ void SdlDrawer::drawText(const DrawCmd& c, const std::string& s) {
     };
     float widest = 0, total = 0;
     block(px, widest, total);
-    if (widest <= 0 && total <= 0) return;
+    if (widest <= 0 && total <= 0) return f;
     auto fitFactor = [&] {
         float k = 1;
         if (rw > 0 && widest > rw) k = rw / widest;
@@ -160,13 +161,51 @@ void SdlDrawer::drawText(const DrawCmd& c, const std::string& s) {
         block(px, widest, total);
         k = std::min(1.f, fitFactor());
     }
+    f.px = px;
+    f.k = k;
+    f.total = total;
+    f.count = count;
+    return f;
+}
 
+TextPlacement SdlDrawer::placeText(const DrawCmd& c, const std::string& s, int targetW, int targetH) {
+    box_ = Letterbox::fit(targetW, targetH);
+    const Fitted f = fitText(c, s);
+    TextPlacement out;
+    if (f.count == 0) return out;
+    const float rx = box_.offsetX + c.p[0] * box_.scale, ry = box_.offsetY + c.p[1] * box_.scale;
+    const float rw = c.p[2] * box_.scale, rh = c.p[3] * box_.scale;
+    float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+    for (std::size_t i = 0; i < f.count; ++i) {
+        const float w = measure(lines_[i], f.px).w * f.k;
+        if (w <= 0) continue;
+        float x = rx;
+        if (c.align == TextAlign::Center) x = rx + (rw - w) * 0.5f;
+        if (c.align == TextAlign::Right) x = rx + rw - w;
+        left = std::min(left, x);
+        right = std::max(right, x + w);
+    }
+    if (right < left) return out;  // blank lines only
+    out.pixelSize = static_cast<float>(f.px) * f.k;
+    out.lines = f.count;
+    out.x = left;
+    out.w = right - left;
+    out.h = f.total * f.k;
+    out.y = ry + (rh - out.h) * 0.5f;
+    return out;
+}
+
+void SdlDrawer::drawText(const DrawCmd& c, const std::string& s) {
+    const Fitted f = fitText(c, s);
+    if (f.count == 0) return;
+    const float rx = box_.offsetX + c.p[0] * box_.scale, ry = box_.offsetY + c.p[1] * box_.scale;
+    const float rw = c.p[2] * box_.scale, rh = c.p[3] * box_.scale;
     const SDL_Color col = sdlColor(c.color);
-    float y = ry + (rh - total * k) * 0.5f;
-    for (std::size_t i = 0; i < count; ++i) {
-        const LineSize m = measure(lines_[i], px);
-        const float w = m.w * k, h = m.h * k;
-        TextTex* t = lines_[i].empty() ? nullptr : text(lines_[i], px);
+    float y = ry + (rh - f.total * f.k) * 0.5f;
+    for (std::size_t i = 0; i < f.count; ++i) {
+        const LineSize m = measure(lines_[i], f.px);
+        const float w = m.w * f.k, h = m.h * f.k;
+        TextTex* t = lines_[i].empty() ? nullptr : text(lines_[i], f.px);
         if (t) {
             float x = rx;
             if (c.align == TextAlign::Center) x = rx + (rw - w) * 0.5f;

@@ -28,6 +28,15 @@ struct Letterbox {
     float refY(float py) const { return (py - offsetY) / scale; }
 };
 
+/// Where a text command lands in a target, as the drawer draws it: the pixel size it
+/// is drawn at (after shrinking to fit its rect) and the box its lines cover, in the
+/// target's pixels. Empty (lines 0) for a text that draws nothing.
+struct TextPlacement {
+    float pixelSize = 0;
+    float x = 0, y = 0, w = 0, h = 0;
+    std::size_t lines = 0;
+};
+
 class SdlDrawer {
 public:
     static constexpr std::size_t kMaxCachedTexts = 256;
@@ -40,6 +49,8 @@ public:
 
     /// Draws over the whole target: black bars, then the list inside the letterbox.
     void draw(const DrawList& dl, int targetW, int targetH);
+    /// Where `draw` would put this text command on a targetW x targetH target.
+    TextPlacement placeText(const DrawCmd& c, const std::string& s, int targetW, int targetH);
 
 private:
     struct TextTex {
@@ -56,6 +67,14 @@ private:
     TextTex* text(std::string_view s, int px);
     LineSize measure(std::string_view line, int px);
     void quad(const float* p, const Rgba& c);
+    /// Splits into lines_ and fits them to the command's rect in the current letterbox;
+    /// px is the font size the lines are rendered at, k the scale that mends rounding.
+    struct Fitted {
+        int px = 0;
+        float k = 1, total = 0;
+        std::size_t count = 0;
+    };
+    Fitted fitText(const DrawCmd& c, const std::string& s);
     void drawText(const DrawCmd& c, const std::string& s);
 
     SDL_Renderer* r_;

@@ -60,6 +60,17 @@ void SoftwareRenderer::draw(const DrawList& dl) {
     SDL_RenderPresent(impl_->renderer);
 }
 
+DrawnTextBox SoftwareRenderer::placeText(const DrawCmd& c, const std::string& text) {
+    if (!ok()) return {};
+    const detail::TextPlacement p = impl_->drawer->placeText(c, text, impl_->w, impl_->h);
+    return {p.pixelSize, p.x, p.y, p.w, p.h, static_cast<int>(p.lines)};
+}
+
+ScreenArea SoftwareRenderer::screenArea() const {
+    const detail::Letterbox b = detail::Letterbox::fit(impl_->w, impl_->h);
+    return {b.offsetX, b.offsetY, kRefWidth * b.scale, kRefHeight * b.scale, b.scale};
+}
+
 Rgba8 SoftwareRenderer::pixel(int x, int y) const {
     const SDL_Surface* s = impl_->surface;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0, 255};
