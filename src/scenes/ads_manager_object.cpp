@@ -42,9 +42,10 @@ Object& makeAdsManager(const AdsManagerSettings& s) {
     Object& overlay = Object::create("AdsOverlay", &root);
     // Above every scene's screens: the notices must be seen over any panel.
     overlay.addComponent<UiRoot>().sortOrder = 30000;
-    ads.AdMightAppear = &makeNotice(overlay, "AdMightAppear", "Ad might appear", Rgba{0.1f, 0.1f, 0.1f, 0.85f}, 0);
+    // Opaque: a notice lies over whatever screen is up, whose texts must not read through it.
+    ads.AdMightAppear = &makeNotice(overlay, "AdMightAppear", "Ad might appear", Rgba{0.1f, 0.1f, 0.1f, 1}, 0);
     ads.adnotAvailible =
-        &makeNotice(overlay, "adnotAvailible", "No video available right now", Rgba{0.6f, 0.1f, 0.1f, 0.9f}, -300);
+        &makeNotice(overlay, "adnotAvailible", "No video available right now", Rgba{0.6f, 0.1f, 0.1f, 1}, -300);
     return root;
 }
 

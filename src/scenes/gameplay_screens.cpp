@@ -102,6 +102,17 @@ void makePausePanel(Object& parent, LevelManager& level) {
                     &LevelManager::Home, level);
 }
 
+// A panel over another screen: the veil dims what lies beneath and a card holds the
+// panel's own texts and buttons, so the texts beneath never read through them.
+Object& makeModal(Object& parent, const char* name, Vec2 cardCentre, Vec2 cardSize) {
+    Object& p = makePanel(name, parent, Place::fill(), false);
+    makeImage("Shade", p, Place::fill(), colours::kVeil);
+    const Rgba card{colours::kCard.r, colours::kCard.g, colours::kCard.b, 1};
+    decorateCard(makeImage("Card", p, Place::centre(cardCentre, cardSize), card), 8.f,
+                 Rgba{1.0f, 0.80f, 0.18f, 0.9f});
+    return p;
+}
+
 Object& makeEndShell(Object& parent, const char* name, const char* title, bool shade = true) {
     Object& p = makePanel(name, parent, Place::fill(), false);
     if (shade) makeImage("Shade", p, Place::fill(), colours::kVeil);
@@ -118,12 +129,11 @@ void makeLeaveButtons(Object& panel, LevelManager& level, float y) {
 }
 
 // The bonus offer after a clear: a multiplier picker, a claim button that shows the
-// coins chosen, a skip, and a 5 s countdown beside them.
+// coins chosen, a skip, and a 5 s countdown under the title.
 void makeBonusOffer(Object& clear, LevelManager& level) {
-    Object& offer = makePanel("TwoXRewardPanel", clear, Place::fill(), false);
+    Object& offer = makeModal(clear, "TwoXRewardPanel", {0, 95}, {960, 870});
     level.TwoXRewardPanel = &offer;
-    makeImage("Shade", offer, Place::fill(), colours::kVeil);
-    makeText("OfferTitle", offer, Place::centre({0, 420}, {900, 140}), "BONUS COINS", 100, colours::kAmber);
+    makeText("OfferTitle", offer, Place::centre({0, 450}, {900, 130}), "BONUS COINS", 100, colours::kAmber);
     auto& picker = offer.addComponent<RewardIndex>();
     RewardIndex* pick = &picker;
     const struct {
@@ -137,11 +147,13 @@ void makeBonusOffer(Object& clear, LevelManager& level) {
     for (const auto& p : positions)
         makeButton(p.name, offer, Place::centre({p.x, 200}, {240, 150}), p.label, colours::kSky,
                    [pick, f = p.choose] { (pick->*f)(); }, &picker);
-    picker.RewardText2 = &makeText("RewardText2", offer, Place::centre({0, 40}, {800, 100}), "COINS 0", 70,
+    // Until a multiplier is picked the two coin texts ask for the pick; the picker then
+    // writes the coins it stands for.
+    picker.RewardText2 = &makeText("RewardText2", offer, Place::centre({0, 40}, {800, 100}), "Choose your bonus", 70,
                                    colours::kWhite);
     // Claim and skip stay above the large banner, which the level end shows at the foot.
     picker.RewardText = &makeLabelledButton("ClaimButton", offer, Place::centre({0, -100}, {700, 160}),
-                                            "GET REWARD    0", colours::kGreen,
+                                            "PICK x2, x3 OR x4", colours::kGreen,
                                             [lm = &level] { lm->Get2xPanelReward(); }, &level)
                              .label;
     LevelManager* lm = &level;
@@ -153,12 +165,11 @@ void makeBonusOffer(Object& clear, LevelManager& level) {
                },
                &level);
     auto& counter = offer.addComponent<TimeCounter>();
-    counter.timerText = &makeText("TimerText", offer, Place::centre({360, 420}, {140, 140}), "5", 90,
+    counter.timerText = &makeText("TimerText", offer, Place::centre({0, 322}, {140, 110}), "5", 90,
                                   colours::kWhite);
 
-    Object& congo = makePanel("TwoXRewardPanelCongo", clear, Place::fill(), false);
+    Object& congo = makeModal(clear, "TwoXRewardPanelCongo", {0, 100}, {960, 260});
     level.TwoXRewardPanelCongo = &congo;
-    makeImage("Shade", congo, Place::fill(), colours::kVeil);
     level.TwoXRewardPanelCongoText =
         &makeText("TwoXRewardPanelCongoText", congo, Place::centre({0, 100}, {900, 140}), "", 70, colours::kAmber);
     auto& closer = congo.addComponent<DisableMe>();
@@ -183,9 +194,8 @@ void makeClearPanel(Object& parent, LevelManager& level) {
     makePlainButton("RateButton", clear, Place::centre({0, -270}, {400, 100}), "RATE US", colours::kPanel,
                     &LevelManager::btn_RateUsLink, level);
 
-    Object& rewarded = makePanel("RewardedPanel", clear, Place::fill(), false);
+    Object& rewarded = makeModal(clear, "RewardedPanel", {0, -10}, {960, 440});
     level.RewardedPanel = &rewarded;
-    makeImage("Shade", rewarded, Place::fill(), colours::kVeil);
     level.TotalRewardGot =
         &makeText("TotalRewardGot", rewarded, Place::centre({0, 100}, {900, 140}), "", 70, colours::kAmber);
     const Weak<Object> shown = &rewarded;
@@ -220,8 +230,7 @@ void makeFailPanel(Object& parent, LevelManager& level) {
 // The gameplay scene's remove-ads offer, handed to the ad facade that opens it; each
 // video that opens counts one towards the ten that remove the ads.
 void makeRemoveAdPanels(Object& parent, LevelManager& level) {
-    Object& offer = makePanel("RemoveAdPanel", parent, Place::fill(), false);
-    makeImage("Shade", offer, Place::fill(), colours::kVeil);
+    Object& offer = makeModal(parent, "RemoveAdPanel", {0, 30}, {960, 740});
     makeText("RemoveAdTitle", offer, Place::centre({0, 300}, {900, 140}), "REMOVE ADS", 100, colours::kAmber);
     makeText("RemoveAdHint", offer, Place::centre({0, 170}, {900, 100}), "Watch 10 videos", 60, colours::kWhite);
     level.rewardPopTextRemoveAd =
@@ -237,7 +246,8 @@ void makeRemoveAdPanels(Object& parent, LevelManager& level) {
                &level);
     if (AdsManager* ads = AdsManager::Instance) ads->removeAdPanel_GamePlay = &offer;
 
-    Object& done = makeEndShell(parent, "congratulationPanelRemoveAd", "ADS REMOVED!");
+    Object& done = makeModal(parent, "congratulationPanelRemoveAd", {0, 260}, {960, 860});
+    makeText("Title", done, Place::centre({0, 640}, {900, 180}), "ADS REMOVED!", 110, colours::kWhite);
     level.congratulationPanelRemoveAd = &done;
     const Weak<Object> doneSelf = &done;
     makeButton("RemoveAdDoneButton", done, Place::centre({0, -120}, {400, 150}), "OK", colours::kGreen,
@@ -279,7 +289,10 @@ void makeEndShells(Object& parent, LevelManager& level) {
 
     // The first clear's panel lies over the whole clear screen: without a way on of its
     // own the player could never reach NEXT, RESTART or HOME under it.
-    Object& welcome = makeEndShell(parent, "FirstTimeTutorialCampaign", "WELL DONE");
+    Object& welcome = makeModal(parent, "FirstTimeTutorialCampaign", {0, 320}, {960, 860});
+    makeText("Title", welcome, Place::centre({0, 640}, {900, 180}), "WELL DONE", 110, colours::kWhite);
+    makeText("Note", welcome, Place::centre({0, 330}, {900, 200}), "Your first level\nis cleared!", 64,
+             colours::kAmber);
     level.FirstTimeTutorialCampaign = &welcome;
     const Weak<Object> welcomeSelf = &welcome;
     makeButton("ContinueButton", welcome, Place::centre({0, 0}, {600, 160}), "CONTINUE", colours::kGreen,

@@ -1,5 +1,6 @@
 #include "scenes/scene_widgets.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lr::scene {
@@ -73,7 +74,10 @@ LabelledButton makeLabelledButton(const std::string& name, Object& parent, const
     // Dark ink on light faces (amber, white), white on the rest, so every label reads.
     const float luma = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
     const Rgba ink = colour.a >= 0.9f && luma > 0.62f ? colours::kInk : colours::kWhite;
-    UiText& text = makeText("Label", img.gameObject(), Place::fill(), label, place.size.y * 0.40f, ink);
+    // Inside the bevel's edges, with a margin, so a long label never runs into them.
+    const float margin = std::min(14.f, place.size.x * 0.08f);
+    UiText& text = makeText("Label", img.gameObject(), Place{{0, 0}, {1, 1}, {0, 0}, {-2 * margin, 0}}, label,
+                            place.size.y * 0.40f, ink);
     // Long labels on narrow buttons shrink rather than spill past the edge.
     text.bestFit = true;
     text.bestFitMinSize = place.size.y * 0.2f;

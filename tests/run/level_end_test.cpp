@@ -154,6 +154,26 @@ TEST_F(LevelEndTest, TheBonusPaysTheChosenMultiplierTimes200AndZeroBeforeAChoice
     }
 }
 
+TEST_F(LevelEndTest, TheBonusOfferAsksForAPickBeforeOneAndShowsItsCoinsAfter) {
+    startAds();
+    Prefs::setInt("Coins", 1000);
+    LevelManager& lm = enterAndStart(5, 0);
+    clearNow(lm);
+    ASSERT_TRUE(active(lm.TwoXRewardPanel));
+    const RewardIndex& picker = live(Weak<RewardIndex>(RewardIndex::instance));
+    // Before a pick neither coin text ends on a count of coins ("GET REWARD    0" read as
+    // a broken figure), and the claim button names the choice to make.
+    for (const Weak<UiText>* t : {&picker.RewardText, &picker.RewardText2}) {
+        const std::string shown = text(*t);
+        const std::size_t figure = shown.find_last_not_of("0123456789");
+        EXPECT_TRUE(figure != std::string::npos && (figure == shown.size() - 1 || shown[figure] != ' ')) << shown;
+    }
+    EXPECT_NE(text(picker.RewardText).find("x2, x3 OR x4"), std::string::npos) << text(picker.RewardText);
+    tapOn("PickX4");
+    EXPECT_EQ(text(picker.RewardText), "GET REWARD    800");
+    EXPECT_EQ(text(picker.RewardText2), "COINS 800");
+}
+
 TEST_F(LevelEndTest, TheOfferSwitchDecidesBetweenTheBonusAndTheRemoveAdPanel) {
     AdsManager& ads = startAds();
     struct Case {
