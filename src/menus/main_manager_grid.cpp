@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kWatchVideoLabel = "WATCH VIDEO\nTO UNLOCK";
 constexpr float kNumberFontSize = 46;
 constexpr float kMarkerFontSize = 13;
-// How far below its level button the watch-video button sits, in reference units.
-constexpr float kUnlockButtonDrop = 150;
 
 // A saved or requested level outside the grid is bad data: keep it on the grid.
 int clampLevel(const char* what, int level) {
@@ -112,19 +110,20 @@ void MainManager::RefreshText() {
     Object* button = at(Levels, next);
     if (!button) return;
     // The glow and the watch-video button sit beside the level buttons in the strip, so
-    // the button's place in the strip is theirs too (the video button just below it).
+    // the button's column in the strip is theirs too; each keeps the row the scene gave
+    // it (the glow behind the buttons, the video button below them).
     const auto* from = button->getComponent<UiRect>();
-    const auto follow = [from](Object* o, Vec2 offset) {
+    const auto follow = [from](Object* o) {
         if (!o || !from) return;
         if (auto* to = o->getComponent<UiRect>()) {
-            to->anchorMin = from->anchorMin;
-            to->anchorMax = from->anchorMax;
-            to->anchoredPosition = from->anchoredPosition + offset;
+            to->anchorMin.x = from->anchorMin.x;
+            to->anchorMax.x = from->anchorMax.x;
+            to->anchoredPosition.x = from->anchoredPosition.x;
         }
         o->setActive(true);
     };
-    follow(levelUnlockGlow.get(), {0, 0});
-    follow(unlockNextLevel.get(), {0, -kUnlockButtonDrop});
+    follow(levelUnlockGlow.get());
+    follow(unlockNextLevel.get());
 
     if (Object* old = textObject.get()) old->destroy();
     Object& marker = Object::create("AD", button);

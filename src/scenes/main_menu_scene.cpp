@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "presentation/left_right_scale.h"
+#include "run/detail/level_table.h"
 #include "scenes/game_sounds.h"
 #include "scenes/menu_daily_rewards.h"
 #include "scenes/menu_garage.h"
@@ -25,11 +26,18 @@ using namespace scene;
 
 namespace {
 
-constexpr float kLevelButtonSize = 130.f;
-constexpr float kLevelButtonGap = 24.f;
-// Rows of the level strip's content, from its centre line.
-constexpr float kLevelButtonRow = 70.f;
-constexpr float kLevelBarRow = -20.f;
+// The level strip is laid out in the level buttons' own units and drawn kLevelButtonScale
+// times larger, so the watch-video label's font size of 13 (in those units) reads at
+// 12 CSS px or more on a phone 390 px wide: 13 x 2.6 = 33.8 reference units, of which
+// 1080 span the 390 px.
+constexpr float kLevelButtonScale = 2.6f;
+constexpr float kLevelButtonSize = 108.f;
+constexpr float kLevelButtonGap = 14.f;
+// Rows of the level strip's content, from its centre line, in the buttons' units.
+constexpr float kLevelButtonRow = 30.f;
+constexpr float kLevelBarRow = -35.f;
+constexpr float kUnlockButtonRow = -72.f;
+constexpr float kLevelStripHeight = 190.f;
 constexpr const char* kPromotedPackage = "com.lanerush.citydrift";
 
 // An image that takes no taps (decoration over or beside buttons).
@@ -93,7 +101,8 @@ MainPanelButtons buildMainPanel(Object& screen, Object& root, MainManager& menu)
     // Below the small banner, which covers the top of the screen.
     makeCoinBox("CoinBox", panel, Place::at({1, 1}, {-230, -250}, {380, 110}), menu);
     makeText("Title", panel, Place::centre({0, 520}, {1000, 200}), "Lane Rush", 170, colours::kWhite);
-    makeText("Subtitle", panel, Place::centre({0, 390}, {1000, 80}), "Main menu", 56, colours::kAmber);
+    makeText("Subtitle", panel, Place::centre({0, 380}, {1000, 80}), "Dodge traffic, grab coins", 56,
+             colours::kAmber);
     makeButton("PlayButton", panel, Place::centre({0, 200}, {560, 190}), "PLAY", colours::kGreen,
                [&menu] {
                    menu.playBtn();
@@ -247,84 +256,93 @@ void buildModesPanel(Object& screen, MainManager& menu) {
 
 void buildLevelsPanel(Object& screen, Object& root, MainManager& menu) {
     Object& panel = makePanel("LevelsPanel", screen, Place::fill(), false);
-    makeText("Heading", panel, Place::centre({0, 660}, {1000, 140}), "Campaign", 100, colours::kWhite);
+    makeText("Heading", panel, Place::centre({0, 670}, {1000, 140}), "Campaign", 100, colours::kWhite);
     menu.CampaignProgressText =
-        &makeText("CampaignProgress", panel, Place::centre({0, 530}, {1000, 80}), "Progress: 0%", 56, colours::kAmber);
+        &makeText("CampaignProgress", panel, Place::centre({0, 560}, {1000, 80}), "Progress: 0%", 56, colours::kAmber);
 
     // A strip of level buttons across the full width, scrolled to the selected level:
     // each button over its bar, the lock on top; the watch-video button below the first
     // locked level.
-    Object& view = makePanel("LevelScroll", panel, Place{{0, 0.5f}, {1, 0.5f}, {0, 240}, {0, 400}});
+    const float stripHeight = kLevelStripHeight * kLevelButtonScale;
+    Object& view = makePanel("LevelScroll", panel, Place{{0, 0.5f}, {1, 0.5f}, {0, 260}, {0, stripHeight}});
     auto& scroll = view.addComponent<UiScrollView>();
     const float stride = kLevelButtonSize + kLevelButtonGap;
     const float width = stride * MainManager::kLevelCount + kLevelButtonGap;
-    Object& content = makePanel("Content", view, Place::at({0, 0.5f}, {width / 2, 0}, {width, 400}));
+    Object& content =
+        makePanel("Content", view, Place::at({0, 0.5f}, {width * kLevelButtonScale / 2, 0}, {width, kLevelStripHeight}));
+    content.transform.setLocalScale({kLevelButtonScale, kLevelButtonScale, 1});
     scroll.content = content.getComponent<UiRect>();
     menu.horizontalLevelScroll = &scroll;
 
-    Object& glow = makeDecor("LevelUnlockGlow", content, Place::at({0, 0.5f}, {0, kLevelButtonRow}, {170, 170}),
+    const float glowSize = kLevelButtonSize * 1.3f;
+    Object& glow = makeDecor("LevelUnlockGlow", content, Place::at({0, 0.5f}, {0, kLevelButtonRow}, {glowSize, glowSize}),
                              Rgba{1, 0.85f, 0.2f, 0.45f});
     menu.levelUnlockGlow = &glow;
 
+    const std::vector<std::string> objectives = level_table::objectiveTexts();
     for (int level = 1; level <= MainManager::kLevelCount; ++level) {
         const float x = kLevelButtonGap + stride * static_cast<float>(level - 1) + kLevelButtonSize / 2;
         const std::string n = std::to_string(level);
-        Object& focus = makeDecor("Focus" + n, content, Place::at({0, 0.5f}, {x, kLevelButtonRow}, {160, 160}),
+        const float focusSize = kLevelButtonSize * 1.23f;
+        Object& focus = makeDecor("Focus" + n, content, Place::at({0, 0.5f}, {x, kLevelButtonRow}, {focusSize, focusSize}),
                                   colours::kWhite);
         focus.setActive(false);
         menu.LevelsFocus.emplace_back(&focus);
 
-        UiButton& b = makeButton("Level" + n, content,
-                                 Place::at({0, 0.5f}, {x, kLevelButtonRow}, {kLevelButtonSize, kLevelButtonSize}), n,
-                                 colours::kAsphalt, [&menu, level] { menu.SelectLevel(level); }, &menu);
+        const LabelledButton labelled = makeLabelledButton(
+            "Level" + n, content, Place::at({0, 0.5f}, {x, kLevelButtonRow}, {kLevelButtonSize, kLevelButtonSize}), n,
+            colours::kAsphalt, [&menu, level] { menu.SelectLevel(level); }, &menu);
+        UiButton& b = labelled.button;
+        // The watch-video label's two lines need all but the bevel's edges.
+        if (UiRect* label = labelled.label.getComponent<UiRect>()) label->sizeDelta.x = -8;
         auto& pulse = b.gameObject().addComponent<LeftRightScale>();
         pulse.delta = 0.06f;
         pulse.Xspeed = 5;
         pulse.Yspeed = 5;
         pulse.setEnabled(false);
         menu.Levels.emplace_back(&b.gameObject());
-        menu.LevelsObjectives.push_back("Finish level " + n);
+        menu.LevelsObjectives.push_back(objectives.at(static_cast<std::size_t>(level - 1)));
 
         // The lock takes no taps: a locked level still answers (it selects the level before).
         Object& lock = makeDecor("Lock", b.gameObject(), Place::fill(), Rgba{0.05f, 0.05f, 0.08f, 0.9f});
-        makePadlock(makeDecor("Padlock", lock, Place::centre({0, 14}, {48, 60}), Rgba{0, 0, 0, 0}), 8.f);
-        makeText("LockLabel", lock, Place::at({0.5f, 0}, {0, 22}, {kLevelButtonSize, 34}), "LOCKED", 22,
+        makePadlock(makeDecor("Padlock", lock, Place::centre({0, 14}, {36, 46}), Rgba{0, 0, 0, 0}), 6.f);
+        makeText("LockLabel", lock, Place::at({0.5f, 0}, {0, 15}, {kLevelButtonSize, 22}), "LOCKED", 15,
                  Rgba{1, 1, 1, 0.8f});
         menu.LevelsLocks.emplace_back(&lock);
 
-        UiImage& bar = makeImage("Bar" + n, content, Place::at({0, 0.5f}, {x, kLevelBarRow}, {kLevelButtonSize, 16}),
+        UiImage& bar = makeImage("Bar" + n, content, Place::at({0, 0.5f}, {x, kLevelBarRow}, {kLevelButtonSize, 8}),
                                  colours::kInk);
         bar.raycastTarget = false;
         menu.LevelBlackBars.emplace_back(&bar);
     }
     UiButton& unlock = makeButton("UnlockNextLevelButton", content,
-                                  Place::at({0, 0.5f}, {0, kLevelButtonRow - 150}, {150, 90}), "WATCH",
+                                  Place::at({0, 0.5f}, {0, kUnlockButtonRow}, {kLevelButtonSize, 40}), "WATCH",
                                   colours::kRed, [&menu] { menu.Btn_SkipNextLevel(); }, &menu);
     menu.unlockNextLevel = &unlock.gameObject();
 
-    Object& open = makePanel("OpenLevelPanel", panel, Place::centre({0, -180}, {900, 300}), false);
+    Object& open = makePanel("OpenLevelPanel", panel, Place::centre({0, -240}, {900, 300}), false);
     makeImage("Backdrop", open, Place::fill(), colours::kPanel).raycastTarget = false;
     menu.levelNo = &makeText("LevelNo", open, Place::centre({0, 70}, {860, 110}), "", 80, colours::kWhite);
     menu.LevelObjectivesTexts =
         &makeText("Objective", open, Place::centre({0, -60}, {860, 90}), "", 52, colours::kAmber);
     menu.OpenLevelPanel = &open;
 
-    UiButton& start = makeButton("StartButton", panel, Place::centre({0, -470}, {480, 160}), "START",
+    UiButton& start = makeButton("StartButton", panel, Place::centre({0, -500}, {480, 160}), "START",
                                  colours::kGreen, [&menu] { menu.OpenLevel(); }, &menu);
     menu.LevelStartButton = start.tintedImage();
-    makeButton("LevelsBackButton", panel, Place::centre({0, -680}, {420, 130}), "BACK", colours::kSky,
+    makeButton("LevelsBackButton", panel, Place::centre({0, -700}, {420, 130}), "BACK", colours::kSky,
                [&menu] { menu._Btn_LevelsBack(); }, &menu);
 
     // The first-time hint: shown until a level has been opened.
     // Four hint pieces: the note, its backdrop, the arrow to the strip and the arrow to
     // the start button; the hand comes with the last.
-    Object& hint = makePanel("FirstTimeHint", panel, Place::centre({0, 40}, {1000, 90}), false);
+    Object& hint = makePanel("FirstTimeHint", panel, Place::centre({0, -30}, {1000, 90}), false);
     Object& backdrop = makeDecor("HintBackdrop", hint, Place::fill(), Rgba{0, 0, 0, 0.35f});
     Object& note = makeText("HintText", hint, Place::fill(), "Tap a level, then START", 54, colours::kWhite).gameObject();
-    Object& toStart = makeText("HintToStart", panel, Place::centre({-330, -470}, {160, 100}), ">>", 70, colours::kAmber)
+    Object& toStart = makeText("HintToStart", panel, Place::centre({-330, -500}, {160, 100}), ">>", 70, colours::kAmber)
                           .gameObject();
     toStart.setActive(false);
-    Object& hand = makeText("HandOnLevel", panel, Place::centre({-430, 90}, {160, 80}), "TAP", 50, colours::kAmber)
+    Object& hand = makeText("HandOnLevel", panel, Place::centre({-370, 75}, {160, 80}), "TAP", 50, colours::kAmber)
                        .gameObject();
     hand.setActive(false);
     Object& hintController = Object::create("FirstTimeManager", &root);

@@ -4,6 +4,7 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/services/share_sheet.h"
+#include "run/detail/level_table.h"
 #include "scenes/scene_widgets.h"
 #include "shell/flow_world.h"
 
@@ -91,6 +92,18 @@ TEST_F(LevelGridTest, SavedLevelCountsOffTheGridAreClampedWhereTheGridShowsThem)
         EXPECT_GE(menu.SelectedLevel, 1);
         EXPECT_LE(menu.SelectedLevel, 40);
         for (int l = 1; l < c.lastNumbered; ++l) EXPECT_TRUE(sameColour(live(menu.LevelBlackBars[std::size_t(l - 1)]).color, menu.YellowColor)) << l;
+    }
+}
+
+TEST_F(LevelGridTest, ALevelsCardShowsTheObjectiveItsRunWillSet) {
+    Prefs::setInt("dailyon", 1);
+    Prefs::setInt("UnlockedLevels", 40);
+    MainManager& menu = openMenu();
+    for (int level : {1, 7, 23, 40}) {
+        SCOPED_TRACE(level);
+        menu.SelectLevel(level);
+        EXPECT_EQ(live(menu.levelNo).text, "LEVEL NO " + std::to_string(level));
+        EXPECT_EQ(live(menu.LevelObjectivesTexts).text, level_table::objectiveText(level));
     }
 }
 
