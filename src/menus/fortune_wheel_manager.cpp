@@ -10,6 +10,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/saturating.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
 #include "shell/coin_balance.h"
 
 #include <algorithm>
@@ -210,6 +211,13 @@ void FortuneWheelManager::ResetTimer() { Prefs::deleteKey(LAST_FREE_TURN_TIME_NA
 // ---- every frame ----
 
 void FortuneWheelManager::update() {
+    // The balance moves while the wheel is put away (a claim, a purchase, a video's
+    // coins): the wheel reads it again each time it opens.
+    const Object* panel = SpinPanel.get();
+    const bool shown = panel && !uiZeroScale(*panel);
+    if (shown && !panelShown_)
+        if (UiText* t = CurrentCoinsText.get()) t->text = std::to_string(Prefs::getInt(COINS_STR, 0));
+    panelShown_ = shown;
     updateButtons();
     if (IsFreeTurnEnabled) updateTimer();
     if (_isStarted) updateSpin();

@@ -131,6 +131,7 @@ private:
     Routine followCoins();
     static void enableButton(UiButton* b);
     static void disableButton(UiButton* b);
+    bool panelShown_ = false;
 };
 
 }  // namespace lr

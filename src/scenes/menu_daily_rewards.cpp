@@ -30,6 +30,26 @@ Vec2 slotPos(int day) {
     return {x, top ? 260.f : -200.f};
 }
 
+// While a day can be claimed there is no next reward to wait for: the countdown's caption
+// (and the countdown under it, which then reads 00:00:00) is hidden, the countdown's text
+// left as the panel writes it.
+class NextRewardCaption final : public Component {
+public:
+    Weak<RewardPanelManager> manager;
+    Weak<Object> caption;
+
+    void lateUpdate() override {
+        const RewardPanelManager* m = manager.get();
+        Object* c = caption.get();
+        if (!m || !c) return;
+        bool claimOpen = false;
+        for (const Weak<Object>& claim : m->rewardClaimButtons)
+            if (const Object* b = claim.get(); b && b->activeSelf()) claimOpen = true;
+        if (c->activeSelf() == claimOpen) c->setActive(!claimOpen);
+    }
+    std::string_view typeName() const override { return "NextRewardCaption"; }
+};
+
 void buildSlot(Object& panel, RewardPanelManager& manager, int day) {
     Object& slot = makePanel("Day" + std::to_string(day + 1), panel, Place::centre(slotPos(day), {kSlotWidth, kSlotHeight}));
     makeImage("Backdrop", slot, Place::fill(), colours::kPanel).raycastTarget = false;
@@ -63,7 +83,7 @@ void buildCongratulationPanel(Object& panel, RewardPanelManager& manager) {
     makeImage("Box", congo, Place::centre({0, 0}, {860, 620}), colours::kNight).raycastTarget = false;
     makeText("Heading", congo, Place::centre({0, 190}, {800, 100}), "Congratulations!", 72, colours::kWhite);
     makeText("YouGot", congo, Place::centre({0, 100}, {800, 70}), "You got coins", 48, colours::kWhite);
-    manager.congoPanelText = &makeText("congoPanelText", congo, Place::centre({0, 10}, {800, 120}), "", 110,
+    manager.congoPanelText = &makeText("congoPanelText", congo, Place::centre({0, 10}, {800, 140}), "", 110,
                                        colours::kAmber);
     RewardPanelManager* m = &manager;
     manager.Btn2X = &makeButton("Btn2X", congo, Place::centre({-200, -170}, {360, 140}), "2X VIDEO", colours::kGreen,
@@ -111,9 +131,13 @@ Object& buildMenuDailyRewards(Object& screen, Object& root, MainManager& menu) {
     fillRewardGrants(manager);
     for (int day = 0; day < kDays; ++day) buildSlot(panel, manager, day);
 
-    makeText("NextRewardLabel", panel, Place::at(kBottom, {0, 440}, {700, 70}), "Next reward in", 48, colours::kWhite);
-    manager.timerText1 = &makeText("timerText1", panel, Place::at(kBottom, {0, 360}, {700, 100}), "00:00:00", 80,
+    Object& caption = makePanel("NextReward", panel, Place::at(kBottom, {0, 400}, {700, 180}));
+    makeText("NextRewardLabel", caption, Place::centre({0, 40}, {700, 70}), "Next reward in", 48, colours::kWhite);
+    manager.timerText1 = &makeText("timerText1", caption, Place::centre({0, -40}, {700, 100}), "00:00:00", 80,
                                    colours::kAmber);
+    auto& follow = manager.gameObject().addComponent<NextRewardCaption>();
+    follow.manager = &manager;
+    follow.caption = &caption;
 
     MainManager* m = &menu;
     makeButton("BackButton", panel, Place::at(kBottom, {0, 220}, {420, 130}), "BACK", colours::kRed,

@@ -58,12 +58,15 @@ void buildStage(Object& panel, GarageManager& garage, MainManager& menu) {
     menu.GarageAndCars = &stage;
 }
 
-// Shown with the main panel and the garage, hidden on the modes and levels panels: the
-// way into the garage.
+// The menu layer over the garage stage, shown with the main panel and the garage and
+// hidden on the modes and levels panels. The way into the garage rides on the main panel
+// itself, so the garage never offers a way into itself.
 void buildOverlay(Object& screen, GarageManager& garage, MainManager& menu) {
     Object& overlay = makePanel("GarageAndCarsMenu", screen, Place::fill());
+    Object* mainPanel = menu.MainPanel.get();
     makeButton(
-        "GarageButton", overlay, Place::at({0.5f, 1}, {-20, -250}, {220, 110}), "GARAGE", colours::kAsphalt,
+        "GarageButton", mainPanel ? *mainPanel : overlay, Place::at({0.5f, 1}, {-20, -250}, {220, 110}), "GARAGE",
+        colours::kAsphalt,
         [&menu] {
             menu.ShowMainPanel(false);
             menu.ShowGaragePanel(true);

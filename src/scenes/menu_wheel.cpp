@@ -152,9 +152,10 @@ UiButton& turnButton(const std::string& name, Object& parent, const std::string&
 void buildPrizePanels(Object& panel, FortuneWheelManager& wheel) {
     Object& adPanel = makePanel("adPanel", panel, Place::fill(), false);
     decor("Shade", adPanel, Place::fill(), {0, 0, 0, 0.6f}).raycastTarget = true;
-    Object& box = makePanel("Box", adPanel, Place::centre({0, 0}, {900, 620}));
+    // Wide enough for the prize message on one line at a size a phone reads.
+    Object& box = makePanel("Box", adPanel, Place::centre({0, 0}, {1060, 620}));
     decor("Backdrop", box, Place::fill(), colours::kNight);
-    UiText& amount = makeText("amountText", box, Place::centre({0, 150}, {820, 240}), "", 52, colours::kWhite);
+    UiText& amount = makeText("amountText", box, Place::centre({0, 150}, {1030, 240}), "", 52, colours::kWhite);
     amount.bestFit = true;
     makeButton("DoubleButton", box, Place::centre({0, -80}, {560, 130}), "DOUBLE IT (VIDEO)", colours::kAmber,
                [&wheel] { wheel.DoubleONAd(); }, &wheel);

@@ -109,7 +109,7 @@ void openAndLeaveMenuPanels(PlayerSession& p) {
     // Each opener of the main panel that opens a panel of the menu; each panel is left
     // by its own back, close or no button.
     const std::vector<std::string> openers = {
-        "MainPanel/SettingsButton", "GarageAndCarsMenu/GarageButton", "MainPanel/ShopButton",
+        "MainPanel/SettingsButton", "MainPanel/GarageButton", "MainPanel/ShopButton",
         "MainPanel/SpinButton",     "MainPanel/DailyButton",          "MainPanel/RemoveAdsButton",
         "MainPanel/ExitButton",     "MainPanel/CrossPromotionButton"};
     for (const std::string& opener : openers) {

@@ -156,7 +156,7 @@ std::vector<Offer> offers() {
          [] { return Prefs::getInt("AdsWatched_RemoveAd") == 9; }},
         {"unlock all cars", "UnlockAllCarsButton", 9,
          [](MainManager&) {
-             Object* garage = objectAtPath("MainMenu/Canvas/GarageAndCarsMenu/GarageButton");
+             Object* garage = objectAtPath("MainMenu/Canvas/MainPanel/GarageButton");
              EXPECT_TRUE(garage && touch(*garage) == TouchRefusal::None) << "the garage opens";
          },
          [] { return Prefs::getInt("carsunlocked") == 1 && Prefs::getInt("CarLock3") == 1; }},

@@ -33,7 +33,7 @@ const CLEAR_POPUPS = [
 const MENU_POPUPS = /^MainMenu\/Canvas\/(RemoveAdPanel\/RemoveAdCloseButton|RewardPanel\/RewardOkButton|NotEnoughCoins\/NotEnoughCoinsOkButton)$/;
 // A menu panel's way back.
 const BACK = /(BackButton|CloseButton|backBnt|QuitNoButton)$/;
-const MENU_OPENERS = ["MainPanel/SettingsButton", "GarageAndCarsMenu/GarageButton", "MainPanel/ShopButton",
+const MENU_OPENERS = ["MainPanel/SettingsButton", "MainPanel/GarageButton", "MainPanel/ShopButton",
   "MainPanel/SpinButton", "MainPanel/DailyButton", "MainPanel/RemoveAdsButton", "MainPanel/ExitButton",
   "MainPanel/CrossPromotionButton"];
 // Seconds of real time: generous, every wait ends as soon as its screen shows.

@@ -172,7 +172,7 @@ echo "window first session: levels 2 and 3 cleared at $((SECONDS - started)) s"
 
 # Home: every menu panel opened and left by its own way back.
 wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 60
-for opener in MainPanel/SettingsButton GarageAndCarsMenu/GarageButton MainPanel/ShopButton MainPanel/SpinButton \
+for opener in MainPanel/SettingsButton MainPanel/GarageButton MainPanel/ShopButton MainPanel/SpinButton \
   MainPanel/DailyButton MainPanel/RemoveAdsButton MainPanel/ExitButton MainPanel/CrossPromotionButton; do
   click "^MainMenu/Canvas/$opener\$"
   # The panel just opened may be one of the pop-ups: it is left by hand here.
