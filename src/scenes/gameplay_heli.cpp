@@ -37,9 +37,14 @@ constexpr float kParkedZ = -50;
 // Panel letters sit left to right in the order they are made, wide enough for eight.
 constexpr float kCell = 72;
 constexpr Vec2 kTraySize{8 * kCell + 24, run_layout::kLettersHeight};
-// The collection tray waits this far above its place; the banner waits off to the right.
+// The collection tray waits this far above its place.
 constexpr float kTrayHiddenY = 200;
-constexpr float kBannerHiddenX = 900;
+// The word banner slides in to its anchored (0, 0) and out to (-600, 0), in the units of
+// the strip it runs in, which is drawn kBannerScale times larger: 600 of them span the
+// screen's width, so the banner enters and leaves it whole. It waits off to the right.
+constexpr float kBannerScale = kRefWidth / 600.f;
+constexpr Vec2 kBannerSize{560, run_layout::kLettersHeight / kBannerScale};
+constexpr float kBannerHiddenX = 600;
 
 int liveChildCount(const Object& o) {
     int n = 0;
@@ -136,13 +141,17 @@ void buildGameplayHeli(const GameplayParts& parts) {
         return makePanelLetter("Letter", *parent, colours::kAmber, false);
     };
 
-    // Its resting place is its anchored (0, 0): the middle of this area, where the letters'
-    // tray shows (the word's last letter brings this banner instead of the tray).
-    const Vec2 bannerSize{600, run_layout::kLettersHeight};
-    Object& bannerArea = makePanel("WordCompleteArea", screen, run_layout::band(run_layout::kLettersTop, bannerSize));
-    Object& banner = makePanel("WordComplete", bannerArea, Place::centre({kBannerHiddenX, 0}, bannerSize));
+    // Its resting place is its anchored (0, 0): the middle of this strip, where the letters'
+    // tray shows (the word's last letter brings this banner instead of the tray); the strip
+    // is drawn kBannerScale times larger than its own units.
+    Object& bannerArea = makePanel(
+        "WordCompleteArea", screen,
+        Place::at({0.5f, 1}, {0, -(run_layout::kLettersTop + run_layout::kLettersHeight / 2)}, {600, kBannerSize.y}));
+    bannerArea.transform.setLocalScale({kBannerScale, kBannerScale, 1});
+    Object& banner = makePanel("WordComplete", bannerArea, Place::centre({kBannerHiddenX, 0}, kBannerSize));
     makeImage("Backdrop", banner, Place::fill(), kBannerBack).raycastTarget = false;
-    UiText& text = makeText("WordCompleteText", banner, Place::fill(), "", 46, colours::kWhite);
+    UiText& text = makeText("WordCompleteText", banner, Place{{0, 0}, {1, 1}, {0, 0}, {-24, 0}}, "", 28,
+                            colours::kWhite);
     text.bestFit = true;
     text.bestFitMinSize = 20;
     heli.WordComplete = banner.getComponent<UiRect>();

@@ -190,9 +190,9 @@ Hud makeHud(Object& screen, Component& guard) {
     // A row of the top bar, on its backdrop.
     Object& row = makePanel("PickupsHud", screen, run_layout::row(run_layout::kPickupsTop, run_layout::kPickupsHeight));
 
-    // Fuel gauge, left.
+    // Each figure has its caption before it, as the fuel's has: fuel, nitro, coins.
     makeText("FuelCaption", row, Place::at({0, 0.5f}, {80, 0}, {130, 50}), "FUEL", 36, colours::kWhite);
-    const Place gaugePlace = Place::at({0, 0.5f}, {320, 0}, {320, 44});
+    const Place gaugePlace = Place::at({0, 0.5f}, {285, 0}, {250, 44});
     makeImage("FuelGaugeBack", row, gaugePlace, Rgba{0, 0, 0, 0.55f}).raycastTarget = false;
     UiImage& gauge = makeImage("FuelImage", row, gaugePlace, colours::kGreen);
     gauge.raycastTarget = false;
@@ -200,9 +200,10 @@ Hud makeHud(Object& screen, Component& guard) {
     hud.fuelText = &makeText("FuelAmountText", row, gaugePlace, "100%", 34, colours::kWhite);
 
     // Nitro bottles and, beside them, the boost's countdown bar, middle.
-    hud.nitroCount = &makeText("NitroCountText", row, Place::at({0.5f, 0.5f}, {-10, 0}, {140, 60}), "0/1", 44,
+    makeText("NitroCaption", row, Place::at({0, 0.5f}, {490, 0}, {130, 50}), "NITRO", 36, colours::kWhite);
+    hud.nitroCount = &makeText("NitroCountText", row, Place::at({0, 0.5f}, {610, 0}, {100, 60}), "0/1", 44,
                                kNitroBlue);
-    const Place barPlace = Place::at({0.5f, 0.5f}, {150, 0}, {170, 20});
+    const Place barPlace = Place::at({0, 0.5f}, {735, 0}, {130, 20});
     Object& barBack = makeImage("NitroFillBackGround", row, barPlace, Rgba{0, 0, 0, 0.55f}).gameObject();
     barBack.getComponent<UiImage>()->raycastTarget = false;
     barBack.setActive(false);
@@ -213,8 +214,8 @@ Hud makeHud(Object& screen, Component& guard) {
     hud.nitroBar = &bar;
 
     // Coins of the run, right.
-    makeImage("CoinIcon", row, Place::at({1, 0.5f}, {-250, 0}, {50, 50}), kCoinYellow).raycastTarget = false;
-    UiText& coins = makeText("coinsCollectedText", row, Place::at({1, 0.5f}, {-120, 0}, {180, 64}), "0", 48,
+    makeText("CoinsCaption", row, Place::at({1, 0.5f}, {-210, 0}, {130, 50}), "COINS", 36, colours::kWhite);
+    UiText& coins = makeText("coinsCollectedText", row, Place::at({1, 0.5f}, {-75, 0}, {130, 64}), "0", 48,
                              kCoinYellow);
     coins.align = TextAlign::Left;
     hud.coins = &coins;
