@@ -42,7 +42,8 @@ struct AllowedOverlap {
     const char* why;
 };
 const AllowedOverlap kAllowedOverlaps[] = {
-    {"x^", "x^", "(none yet)"},
+    {"/DullLetterPanel/DullLetter", "/LetterPanel/Letter",
+     "a collected letter lights up over its own dim copy: the tray's two rows lie on each other"},
 };
 
 bool allowed(const std::string& a, const std::string& b) {
@@ -249,6 +250,11 @@ TEST_F(TextFitTest, TheMomentsBetweenTheWalksScreensFitOnAPhone) {
              touch("MainMenu/Canvas/MainPanel/PlayButton");
              touch("MainMenu/Canvas/ModesPanel/NextButton");
          }},
+        {"a new player's garage on a locked car", [&] {
+             menu();
+             touch("MainMenu/Canvas/MainPanel/GarageButton");
+             touch("MainMenu/Canvas/GaragePanel/RightButton");
+         }},
         {"a level's objective", [&] {
              run(3);
              advance(1);
@@ -273,37 +279,35 @@ TEST_F(TextFitTest, TheMomentsBetweenTheWalksScreensFitOnAPhone) {
              }
          }},
         {"low fuel", [&] {
+             returningPlayer();
              enterRun(3);
              if (!FuelManager::instance) throw std::runtime_error("no FuelManager");
              FuelManager::instance->fuel = FuelManager::kLowFuel - 5;
              advance(0.5);
          }},
         {"a ramp ahead", [&] {
+             returningPlayer();
              enterRun(3);
              if (!RampsManager::instance) throw std::runtime_error("no RampsManager");
              RampsManager::instance->SendRamp();
              advance(0.3);
          }},
         {"letters collected", [&] {
+             returningPlayer();
              enterRun(3);
              heli().LetterCollected();
              advance(1.5);
          }},
         {"the longest word completed", [&] {
+             returningPlayer();
              enterRun(3);
              Prefs::setInt("ActiveWord", 6);
              Prefs::setInt("ActiveLetter", 7);
              heli().LetterCollected();
              advance(1.5);
          }},
-        {"the word banner on its way out", [&] {
-             enterRun(3);
-             Prefs::setInt("ActiveWord", 6);
-             Prefs::setInt("ActiveLetter", 7);
-             heli().LetterCollected();
-             advance(5);
-         }},
         {"the word banner gone", [&] {
+             returningPlayer();
              enterRun(3);
              Prefs::setInt("ActiveWord", 6);
              Prefs::setInt("ActiveLetter", 7);

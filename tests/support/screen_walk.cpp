@@ -5,6 +5,7 @@
 #include "platform/services/consent.h"
 #include "platform/services/review.h"
 #include "platform/services/service_overlay.h"
+#include "vehicle/fuel_manager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,13 @@ LevelManager& ScreenWalkTest::enterRun(int level) {
     frames(1);
     if (!LevelManager::instance) throw std::runtime_error("no LevelManager");
     advance(4.5);
+    // An ad on the way in, or a restart's shorter way, moves the count-down: the run is
+    // under way once the fuel drains (an end before that would meet the count-down coming
+    // up over the end screen, which no run can do).
+    for (int i = 0; i < 40 && !(FuelManager::instance && FuelManager::instance->consumeFuel); ++i) {
+        gameButtons();
+        advance(0.25);
+    }
     gameButtons();
     return *LevelManager::instance;
 }
