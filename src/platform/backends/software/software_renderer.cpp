@@ -68,7 +68,7 @@ DrawnTextBox SoftwareRenderer::placeText(const DrawCmd& c, const std::string& te
 
 ScreenArea SoftwareRenderer::screenArea() const {
     const detail::Letterbox b = detail::Letterbox::fit(impl_->w, impl_->h);
-    return {b.offsetX, b.offsetY, kRefWidth * b.scale, kRefHeight * b.scale, b.scale};
+    return {b.offsetX, b.offsetY, kRefWidth * b.scale, b.refHeight * b.scale, b.scale};
 }
 
 Rgba8 SoftwareRenderer::pixel(int x, int y) const {
