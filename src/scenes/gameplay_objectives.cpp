@@ -2,6 +2,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/render/render.h"
+#include "platform/render/screen.h"
 #include "run/detail/level_table.h"
 #include "run/level_manager.h"
 #include "run/level_progress_manager.h"
@@ -31,13 +32,20 @@ constexpr const char* kPart = "buildGameplayObjectives";
 // the strip when play has begun.
 const Place kStripPlace = run_layout::row(run_layout::kStripTop, run_layout::kStripHeight);
 constexpr float kBarShare = 0.22f;  // of the strip's height, at its foot
-constexpr float kIntroCentreFromTop = 1130;
+// The count-down's number stands at the screen's middle, which moves down as a tall phone
+// adds height, so the objective's start keeps to the middle too: this far below it.
+constexpr float kIntroBelowMiddle = 170;
 constexpr float kTextCentreFromTop =
     run_layout::kStripTop + run_layout::kStripHeight * (1 - kBarShare) / 2;
-constexpr Vec2 kObjectiveStartOffset{0, -(kIntroCentreFromTop - kTextCentreFromTop)};
 constexpr float kObjectiveStartScale = 1.25f;
 // Behind the objective where it starts.
-const Place kBackdropPlace = run_layout::band(kIntroCentreFromTop - 100, {1040, 200});
+const Place kBackdropPlace = Place::centre({0, -kIntroBelowMiddle}, {1040, 200});
+
+// From the strip to the start below the count-down, on the screen the scene is built for.
+Vec2 objectiveStartOffset() {
+    const float introCentreFromTop = Screen::refHeight() / 2 + kIntroBelowMiddle;
+    return {0, -(introCentreFromTop - kTextCentreFromTop)};
+}
 
 Animator& countDownClip(const LevelManager& level) {
     Object& countDown = need(level.CountDownPanel.get(), kPart, "CountDownPanel");
@@ -89,7 +97,7 @@ void buildGameplayObjectives(const GameplayParts& parts) {
     text.bestFitMinSize = 34;
     progress.CurrentLevelObjectiveText = &text;
     UiRect* rect = text.getComponent<UiRect>();
-    rect->anchoredPosition = kObjectiveStartOffset;
+    rect->anchoredPosition = objectiveStartOffset();
     text.transform().setLocalScale(Vec3(kObjectiveStartScale));
     progress.ObjectiveText = rect;
 
