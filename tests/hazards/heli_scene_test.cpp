@@ -18,11 +18,7 @@ namespace {
 class HeliSceneTest : public FlowTest {
 protected:
     HeliSceneTest() {
-        Prefs::setInt("dailyon", 1);
-        Prefs::setInt("FirstTime", 2);
-        Prefs::setInt("CurrentMode", 2);
-        Prefs::setInt("CurrentLevel", 37);  // a long drive, no tank of its own
-        LevelManager::isrestart = false;
+        prepareCampaignRun();
     }
 };
 

@@ -29,11 +29,7 @@ T& must(T* p) {
 class ParachuteSceneTest : public FlowTest {
 protected:
     ParachuteSceneTest() {
-        Prefs::setInt("dailyon", 1);
-        Prefs::setInt("FirstTime", 2);
-        Prefs::setInt("CurrentMode", 2);
-        Prefs::setInt("CurrentLevel", 37);
-        LevelManager::isrestart = false;
+        prepareCampaignRun();
         engine.loadSceneImmediate(kSceneGameplay);
         advance(4.5);
     }

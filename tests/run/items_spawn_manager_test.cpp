@@ -138,13 +138,7 @@ TEST_F(ScheduleTest, KindsKeepTheirOwnCountsAndTheOilTrapIsOnlyCounted) {
 class SceneScheduleTest : public FlowTest {
 protected:
     SceneScheduleTest() {
-        Prefs::setInt("dailyon", 1);
-        Prefs::setInt("FirstTime", 2);
-        Prefs::setInt("CurrentMode", 2);
-        // A long drive with no tank of its own, so neither a clear nor the level's
-        // permanent tank cuts into the schedule.
-        Prefs::setInt("CurrentLevel", 37);
-        LevelManager::isrestart = false;
+        prepareCampaignRun();
     }
     void enterAndStart() {
         engine.loadSceneImmediate(kSceneGameplay);

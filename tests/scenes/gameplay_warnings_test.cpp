@@ -57,11 +57,7 @@ struct HazardCase {
 class WarningsWorld : public FlowTest {
 protected:
     WarningsWorld() {
-        Prefs::setInt("dailyon", 1);
-        Prefs::setInt("FirstTime", 2);
-        Prefs::setInt("CurrentMode", 2);
-        Prefs::setInt("CurrentLevel", 37);  // a long drive, no tank of its own
-        LevelManager::isrestart = false;
+        prepareCampaignRun();
         SoundManager::clearEffectRecord();
     }
 

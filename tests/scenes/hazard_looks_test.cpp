@@ -46,11 +46,7 @@ void addLook(const Object& o, Look& look) {
 class HazardLooksTest : public FlowTest {
 protected:
     HazardLooksTest() {
-        Prefs::setInt("dailyon", 1);
-        Prefs::setInt("FirstTime", 2);
-        Prefs::setInt("CurrentMode", 2);
-        Prefs::setInt("CurrentLevel", 37);
-        LevelManager::isrestart = false;
+        prepareCampaignRun();
         engine.loadSceneImmediate(kSceneGameplay);
         advance(5);
     }

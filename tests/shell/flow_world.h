@@ -4,6 +4,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "run/ftue_manager.h"
+#include "run/level_manager.h"
 #include "scenes/scenes.h"
 #include "shell/loading_manager.h"
 #include "support/world.h"
@@ -45,6 +46,17 @@ protected:
     }
 
     int scene() const { return engine.activeSceneIndex(); }
+
+    /// A returning player's store set for a campaign run of `level`: the daily panel and
+    /// the tutorial done, no restart pending. 37 is a long drive with no tank of its own,
+    /// so neither a clear nor a permanent tank cuts into what a test watches.
+    void prepareCampaignRun(int level = 37) {
+        Prefs::setInt("dailyon", 1);
+        Prefs::setInt("FirstTime", 2);
+        Prefs::setInt("CurrentMode", 2);
+        Prefs::setInt("CurrentLevel", level);
+        LevelManager::isrestart = false;
+    }
 
     /// The only live object with this name; fails the test when there is none.
     Object& only(const std::string& name) {
