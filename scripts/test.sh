@@ -27,4 +27,6 @@ if [ "$web_test" = on ]; then
   node "$LR_ROOT/tests/web/store_in_browser.mjs" "$LR_ROOT/build-web/site"
   # A new player's first session, touch only, from an empty localStorage at a phone's size.
   node "$LR_ROOT/tests/web/first_session_in_browser.mjs" "$LR_ROOT/build-web/site" "$LR_ROOT/build-web/web-test"
+  # As an installed app: manifest, offline worker, a reload with the server gone, a new build.
+  node "$LR_ROOT/tests/web/pwa_in_browser.mjs" "$LR_ROOT/build-web/site" "$LR_ROOT/build-web/web-test"
 fi

@@ -6,12 +6,16 @@ import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json" };
+const TYPES = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json",
+  ".webmanifest": "application/manifest+json", ".png": "image/png",
+};
 
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-/// Serves `site` on 127.0.0.1 (a free port); resolves to the server.
-export function serve(site) {
+/// Serves `site` on 127.0.0.1 (a free port, or `port`: the same origin again); resolves
+/// to the server.
+export function serve(site, port = 0) {
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
     const rel = normalize(decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
@@ -28,7 +32,10 @@ export function serve(site) {
       res.writeHead(404, { "Content-Type": "text/html" }).end("<!doctype html><title>not here</title>");
     }
   });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+  return new Promise((ok, fail) => {
+    server.once("error", fail);
+    server.listen(port, "127.0.0.1", () => ok(server));
+  });
 }
 
 // The services' own screens and the button that answers each: the ad's close button,

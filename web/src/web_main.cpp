@@ -103,6 +103,7 @@ void pack(WebApp& a) {
 }
 
 EM_JS(void, lrOpenUrl, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(int, lrNavigatorOnline, (), { return typeof navigator === "undefined" || navigator.onLine !== false ? 1 : 0; });
 EM_JS(void, lrCopyText, (const char* text), {
     const t = UTF8ToString(text);
     if (navigator.clipboard) navigator.clipboard.writeText(t).catch(function() {});
@@ -155,6 +156,10 @@ EMSCRIPTEN_KEEPALIVE void lr_web_pause(int paused) {
     if (paused) Prefs::flush();
 }
 
+/// The browser's network state (the page's online/offline events): without a network
+/// the simulated ads, consent and remote switches behave as a phone's with none.
+EMSCRIPTEN_KEEPALIVE void lr_web_online(int on) { Application::setInternetReachable(on != 0); }
+
 /// The canvas's size in device pixels, for the game's Screen.
 EMSCRIPTEN_KEEPALIVE void lr_web_set_screen(int width, int height) {
     Screen::setSize(std::max(1, width), std::max(1, height));
@@ -172,7 +177,8 @@ EMSCRIPTEN_KEEPALIVE void lr_web_autopilot(int on) {
 /// For the page's test hook, like the window's report: one line each
 ///   scene INDEX NAME / button X Y W H PATH (reference units) / point X Y PATH (where a finger
 ///   takes the button above) / held PATH (the button
-///   above is pressed down now) / pref KEY VALUE (the store's integers)
+///   above is pressed down now) / pref KEY VALUE (the store's integers) / online 0|1 (the
+///   network as the game's services see it)
 /// Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* lr_web_report() {
     WebApp& a = app();
@@ -192,6 +198,7 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_report() {
         const PrefType t = Prefs::typeOf(k);
         if (t == PrefType::Int) a.report += "pref " + k + ' ' + std::to_string(Prefs::getInt(k)) + '\n';
     }
+    a.report += std::string("online ") + (Application::internetReachable() ? "1" : "0") + '\n';
     return a.report.c_str();
 }
 
@@ -201,6 +208,8 @@ int main() {
     // Progress reaches the browser's storage within half a second of a change, not only
     // when the page is hidden: a tab can be killed without notice.
     setenv("LR_PREFS_FLUSH_MS", "500", 1);
+    // A launch without a network starts the services as offline, before any of them starts.
+    Application::setInternetReachable(lrNavigatorOnline() != 0);
     if (!Prefs::open(kDataDir)) Log::error("Web: the browser's storage is not usable; progress lives in memory only");
     CrashReporter::init(kDataDir);
     registerReflectedClasses();
