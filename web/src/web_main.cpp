@@ -3,6 +3,7 @@
 // as flat numbers, and the page hands back pointer, key and visibility events.
 #include "ads/fire_base_remote_config.h"
 #include "app/autopilot.h"
+#include "app/frame_time.h"
 #include "app/reflected_classes.h"
 #include "app/screen_buttons.h"
 #include "platform/audio/audio.h"
@@ -40,7 +41,6 @@ namespace {
 // The store's keys in the browser's storage and the folder the game's own files use
 // (emscripten's in-memory file system).
 constexpr const char* kDataDir = "/lanerush";
-constexpr double kMaxFrameSeconds = 0.1;
 // One command as the page reads it: kind, r, g, b, a, p[8], thickness, fontSize, fill,
 // align, string index (-1: none).
 constexpr std::size_t kFloatsPerCmd = 18;
@@ -116,12 +116,13 @@ using namespace lr;
 
 extern "C" {
 
-/// Ticks the engine by dtSeconds of real time (clamped to 0.1 s) and builds the frame;
+/// Ticks the engine by dtSeconds of real time (at most 0.1 s; the wall clock takes the
+/// rest of a longer gap, a hidden tab's) and builds the frame;
 /// returns a pointer to its FrameOut, valid until the next call.
 EMSCRIPTEN_KEEPALIVE std::uintptr_t lr_web_frame(double dtSeconds) {
     WebApp& a = app();
     if (!a.engine) return 0;
-    const double dt = std::isfinite(dtSeconds) ? std::clamp(dtSeconds, 0.0, kMaxFrameSeconds) : 0.0;
+    const double dt = takeFrameSeconds(dtSeconds);
     a.engine->tick(dt);
     a.dl.clear();
     buildDrawList(a.dl);

@@ -1,6 +1,7 @@
 #include "app/desktop/window_loop.h"
 
 #include "app/autopilot.h"
+#include "app/frame_time.h"
 #include "app/screen_buttons.h"
 
 #include "platform/audio/audio.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kWindowW = 540;
 constexpr int kWindowH = 960;
-constexpr double kMaxFrameSeconds = 0.1;
 
 double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -317,7 +317,7 @@ int runWindow(Engine& engine, const FrontEndOptions& /*opts*/) {
         if ((Application::vSyncCount() > 0 ? 1 : 0) != win.vsync) win.makeRenderer(Application::vSyncCount() > 0);
 
         const double now = seconds();
-        const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
+        const double dt = takeFrameSeconds(now - last);
         last = now;
         if (roadOnly && !engine.system<Autopilot>().playing() &&
             Prefs::getInt(LevelManager::_FIRSTIME, 1) != 1)
