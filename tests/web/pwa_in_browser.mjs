@@ -21,6 +21,7 @@ import { cp, mkdir, mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { PageSession, serve, sleep } from "./page_session.mjs";
 
@@ -35,6 +36,15 @@ const LOG_PREFIX = "Lane Rush offline copy:";
 const PLAY = /^MainMenu\/Canvas\/MainPanel\/PlayButton$/;
 
 const buildIdOf = async (dir) => /name="lr-build-id" content="([^"]+)"/.exec(await readFile(join(dir, "index.html"), "utf8"))[1];
+
+// The image data of a PNG: its IDAT chunks joined.
+function pngData(png) {
+  const data = [];
+  for (let at = 8; at < png.length; at += 12 + png.readUInt32BE(at)) {
+    if (png.toString("latin1", at + 4, at + 8) === "IDAT") data.push(png.subarray(at + 8, at + 8 + png.readUInt32BE(at)));
+  }
+  return Buffer.concat(data);
+}
 
 // A server that closes now, keep-alive connections and all, as a phone's network goes.
 function stop(server) {
@@ -157,12 +167,11 @@ async function main() {
     const m = JSON.parse(got.data);
     const want = { name: "Lane Rush", short_name: "Lane Rush", display: "standalone", orientation: "portrait" };
     for (const [k, v] of Object.entries(want)) if (m[k] !== v) s.fail(`manifest ${k} is ${JSON.stringify(m[k])}, not ${JSON.stringify(v)}`);
-    // The colours are the game's own background: the menu's sky beside its title.
-    const sky = await page.evaluate(() => {
-      const c = document.getElementById("screen");
-      const d = c.getContext("2d").getImageData(4, Math.round(c.height * 0.2), 1, 1).data;
-      return "#" + [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, "0")).join("");
-    });
+    // The colours are the game's own background: the menu's sky beside its title, as the
+    // screen shows it (whatever the canvas draws with). A PNG's first pixel is stored as is.
+    const px = await page.screenshot({ clip: { x: 2, y: 169, width: 1, height: 1 } });
+    const rgb = inflateSync(pngData(px)).subarray(1, 4);
+    const sky = "#" + Array.from(rgb, (v) => v.toString(16).padStart(2, "0")).join("");
     const theme = await page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
     if (m.theme_color !== sky || m.background_color !== sky || theme !== sky)
       s.fail(`theme ${m.theme_color}, background ${m.background_color}, page theme ${theme}; the game's background is ${sky}`);
@@ -174,6 +183,9 @@ async function main() {
       if (png.toString("latin1", 1, 4) !== "PNG" || png.readUInt32BE(16) !== size || png.readUInt32BE(20) !== size)
         s.fail(`icon ${icon.src} is not a ${size} x ${size} PNG`);
     }
+    // The browser's own install check: only its private window (the test's) stands in the way.
+    const blocks = (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors.map((e) => e.errorId);
+    if (blocks.some((e) => e !== "in-incognito")) s.fail(`the browser would not install the page: ${blocks.join(", ")}`);
     console.log(`pwa test: manifest of build ${idA} read by the browser without errors; theme ${sky}; icons 192 and 512, any and maskable`);
 
 
@@ -227,7 +239,8 @@ async function main() {
     server = await serve(siteB, port);
     await page.reload();
     const b = await waitForBuild(s, idB);
-    await menu(s);
+    // From here a drawn frame shows the game running: the menu, 6 s of splash away, was met above.
+    await firstFrame(s);
     if ((await coins(s)) !== earned) s.fail(`build B holds ${await coins(s)} coins, not ${earned}`);
     // Every file kept is B's: the script's own stamp, the page's meta.
     const keptB = await page.evaluate(async (id) => {
@@ -250,7 +263,7 @@ async function main() {
       await c.delete("index.html");
     }, idB);
     await page.reload();
-    await menu(s);
+    await firstFrame(s);
     await waitForBuild(s, idB);
     if (lines.length - from !== 1 || !/the wasm did not load/.test(lines[from]))
       s.fail(`a broken wasm kept should give one log line, not:\n  ${lines.slice(from).join("\n  ")}`);
@@ -269,7 +282,7 @@ async function main() {
     }, [idB, scriptA]);
     await page.reload();
     await waitForBuild(s, idB);
-    await menu(s);
+    await firstFrame(s);
     if (lines.length - from !== 1 || !lines[from].includes(`the script is build ${idA}, the page ${idB}`))
       s.fail(`build A's script kept for B should give one log line, not:\n  ${lines.slice(from).join("\n  ")}`);
     if ((await coins(s)) !== earned) s.fail(`after the stale copy the store holds ${await coins(s)} coins, not ${earned}`);

@@ -1,6 +1,5 @@
-// The home-screen icons of the browser build, drawn here rather than kept as binary art:
-// a stretch of the three-lane road at night with the player's car on the middle lane,
-// on the game's own background colour. Each picture is a list of filled shapes, rasterised
+// The home-screen icons of the browser build, drawn here rather than kept as binary art,
+// in the game's own colours. Each picture is a list of filled shapes, rasterised
 // at 4 x 4 samples a pixel and written as an 8-bit RGBA PNG (zlib's deflate, own CRC).
 import { deflateSync } from "node:zlib";
 
@@ -69,29 +68,28 @@ function inside(s, x, y) {
 }
 
 // The picture, shrunk about the centre by `k` so a maskable icon keeps it inside the
-// circle a launcher may cut (80 % of the side).
-function picture(background, k) {
-  const road = [0x2b, 0x2e, 0x36], line = [0xf2, 0xf2, 0xea], kerb = [0xd9, 0x3b, 0x30];
-  const body = [0xf5, 0xb7, 0x1c], glass = [0x1c, 0x26, 0x38], light = [0xff, 0xf4, 0xc2];
+// circle a launcher may cut (80 % of the side): the splash's view of the road running up
+// from the grass to the sky, the player's red car on the middle lane.
+function picture(p, k) {
+  const line = [0xf2, 0xf2, 0xea], glass = [0x8c, 0xcc, 0xf2], light = [0xff, 0xf4, 0xc2], tyre = [0x14, 0x16, 0x1a];
   const s = (v) => 0.5 + (v - 0.5) * k;
   const r = (x0, y0, x1, y1, rad, rgb) => rect(s(x0), s(y0), s(x1), s(y1), rad * k, rgb);
-  const shapes = [rect(0, 0, 1, 1, 0, background)];
-  // The road runs off the top and bottom edges, kerbs on either side.
-  shapes.push(rect(s(0.14), 0, s(0.86), 1, 0, kerb), rect(s(0.17), 0, s(0.83), 1, 0, road));
-  for (const x of [0.39, 0.61]) {
-    for (let y = -0.1; y < 1.1; y += 0.2) shapes.push(r(x - 0.012, y, x + 0.012, y + 0.11, 0.01, line));
+  const shapes = [rect(0, 0, 1, 1, 0, p.sky), rect(0, s(0.3), 1, 1, 0, p.grass), rect(s(0.14), s(0.3), s(0.86), 1, 0, p.road)];
+  for (const x of [0.36, 0.64]) {
+    for (let y = 0.33; y < 1.1; y += 0.2) shapes.push(r(x - 0.012, y, x + 0.012, y + 0.11, 0.01, line));
   }
-  // The car, seen from above: headlight glow, body, windscreen and rear window.
-  shapes.push(r(0.45, 0.17, 0.55, 0.26, 0.04, light));
-  shapes.push(r(0.425, 0.24, 0.575, 0.74, 0.05, body));
-  shapes.push(r(0.445, 0.35, 0.555, 0.45, 0.025, glass));
-  shapes.push(r(0.445, 0.59, 0.555, 0.66, 0.025, glass));
+  // The car, seen from above: tyres, headlight glow, body, windscreen and rear window.
+  shapes.push(r(0.385, 0.47, 0.615, 0.55, 0.02, tyre), r(0.385, 0.70, 0.615, 0.78, 0.02, tyre));
+  shapes.push(r(0.43, 0.37, 0.57, 0.45, 0.04, light));
+  shapes.push(r(0.40, 0.42, 0.60, 0.82, 0.05, p.car));
+  shapes.push(r(0.43, 0.51, 0.57, 0.59, 0.02, glass));
+  shapes.push(r(0.43, 0.72, 0.57, 0.77, 0.02, glass));
   return shapes;
 }
 
 /// The icon's RGBA pixels at `size` x `size`.
-export function drawIcon(size, background, maskable) {
-  const shapes = picture(background, maskable ? 0.8 : 1).reverse();
+export function drawIcon(size, palette, maskable) {
+  const shapes = picture(palette, maskable ? 0.8 : 1).reverse();
   const px = new Uint8Array(size * size * 4);
   for (let y = 0; y < size; ++y) {
     for (let x = 0; x < size; ++x) {
@@ -124,9 +122,9 @@ export const ICONS = [
   { file: "icons/apple-touch-icon-180.png", size: 180, purpose: "apple" },
 ];
 
-/// Every icon as [file, PNG bytes].
-export function makeIcons(backgroundHex) {
-  const bg = parseColour(backgroundHex);
+/// Every icon as [file, PNG bytes], from the game's colours ({sky, grass, road, car} as "#rrggbb").
+export function makeIcons(colours) {
+  const p = Object.fromEntries(Object.entries(colours).map(([k, v]) => [k, parseColour(v)]));
   // A home screen's own mask (iOS rounds the apple icon itself): full-bleed like maskable.
-  return ICONS.map((i) => [i.file, encodePng(i.size, i.size, drawIcon(i.size, bg, i.purpose !== "any"))]);
+  return ICONS.map((i) => [i.file, encodePng(i.size, i.size, drawIcon(i.size, p, i.purpose !== "any"))]);
 }

@@ -30,14 +30,21 @@ function args(argv) {
   return a;
 }
 
-// The game's sky (colours::kSky), the colour behind its menu and its road: the phone's
-// splash, status bar and the strips around the game take it too.
-async function skyColour(header) {
-  const text = await readFile(header, "utf8");
-  const m = /kSky\s*\{\s*([0-9.]+)f?\s*,\s*([0-9.]+)f?\s*,\s*([0-9.]+)f?/.exec(text);
-  if (!m) throw new Error(`make_site: no kSky colour in ${header}`);
+// A colour of the game's palette (colours::kSky and the like) as "#rrggbb".
+function paletteColour(text, name) {
+  const m = new RegExp(`\\b${name}\\s*\\{\\s*([0-9.]+)f?\\s*,\\s*([0-9.]+)f?\\s*,\\s*([0-9.]+)f?`).exec(text);
+  if (!m) throw new Error(`make_site: no ${name} colour in the palette`);
   const hex = (v) => Math.round(Math.min(1, Math.max(0, Number(v))) * 255).toString(16).padStart(2, "0");
   return `#${hex(m[1])}${hex(m[2])}${hex(m[3])}`;
+}
+
+// The game's own colours: its sky (behind the splash and the menu) is the phone's splash,
+// status bar and the strips around the game; the icons take the splash's road and car.
+async function palette(header) {
+  const text = await readFile(header, "utf8");
+  const p = {};
+  for (const [k, name] of [["sky", "kSky"], ["grass", "kGrass"], ["road", "kAsphalt"], ["car", "kRed"]]) p[k] = paletteColour(text, name);
+  return p;
 }
 
 function leb128(n) {
@@ -84,19 +91,20 @@ async function main() {
   for (const n of ["index.html", "lanerush.js", "lanerush.wasm", "sw.js"]) {
     if (!parts.has(n)) throw new Error(`make_site: ${n} is missing from ${a.parts}`);
   }
-  const colour = await skyColour(a.colours);
+  const colours = await palette(a.colours);
+  const colour = colours.sky;
   let id = a.id;
   if (!id) {
     const h = createHash("sha256");
     for (const [n, body] of parts) h.update(n).update("\0").update(body).update("\0");
-    h.update(colour);
+    h.update(JSON.stringify(colours));
     id = h.digest("hex").slice(0, 12);
   }
   if (!/^[A-Za-z0-9._-]{1,40}$/.test(id)) throw new Error(`make_site: a build id is letters, digits, . _ - only: ${id}`);
 
   const files = new Map();
   for (const [n, body] of parts) if (!STAMPED.has(n)) files.set(n, body);
-  for (const [file, png] of makeIcons(colour)) files.set(file, png);
+  for (const [file, png] of makeIcons(colours)) files.set(file, png);
   files.set("manifest.webmanifest", Buffer.from(manifest(id, colour)));
   files.set("lanerush.js", Buffer.concat([Buffer.from(`var lrScriptBuildId = ${JSON.stringify(id)};\n`), parts.get("lanerush.js")]));
   files.set("lanerush.wasm", withCustomSection(parts.get("lanerush.wasm"), "lr_build_id", id));
