@@ -157,8 +157,11 @@
         log("build " + id + " is installed; it starts at the next launch");
       }
     });
-    sw.register("sw.js").then(() => {
+    sw.register("sw.js").then((reg) => {
       if (sw.controller) sw.controller.postMessage("lanerush-build?");
+      // A new build is looked for at every launch, not when the browser gets round to it;
+      // offline the look simply fails.
+      reg.update().catch(() => {});
     }, (e) => log("no offline copy: the worker did not register (" + e.message + ")"));
   }
   if (navigator.serviceWorker && BUILD && location.protocol !== "file:") watchWorker();
