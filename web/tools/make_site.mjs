@@ -11,7 +11,7 @@
 // Without --id the id is a digest of the parts, so an unchanged build keeps its id and
 // any change gives a new one.
 import { createHash } from "node:crypto";
-import { mkdir, readdir, readFile, writeFile } from "node:fs/promises";
+import { mkdir, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { makeIcons, ICONS } from "./app_icons.mjs";
 
@@ -125,6 +125,8 @@ async function main() {
   if (worker.includes("@LR_")) throw new Error("make_site: sw.js has a placeholder left");
   files.set("sw.js", Buffer.from(worker));
 
+  // The folder is this build's alone: nothing of an earlier one stays to be served.
+  await rm(a.out, { recursive: true, force: true });
   for (const [n, body] of files) {
     await mkdir(dirname(join(a.out, n)), { recursive: true });
     await writeFile(join(a.out, n), body);
