@@ -9,10 +9,15 @@
 namespace lr::test {
 
 Launch launchBinary(const std::filesystem::path& dir, const std::string& args, const std::string& input) {
+    return launchProgram(LR_BINARY_PATH, dir, args, input, "");
+}
+
+Launch launchProgram(const std::filesystem::path& binary, const std::filesystem::path& dir, const std::string& args,
+                     const std::string& input, const std::string& env) {
     std::ofstream(dir / "in.txt") << input;
     Launch r;
-    r.command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                std::string(LR_BINARY_PATH) + "' " + args + " < in.txt > out.txt 2> err.txt";
+    r.command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " '" +
+                binary.string() + "' " + args + " < in.txt > out.txt 2> err.txt";
     r.status = std::system(r.command.c_str());
     r.exitCode = WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
     std::ifstream out(dir / "out.txt");

@@ -24,6 +24,10 @@ struct Launch {
 
 /// Runs `LR_BINARY_PATH args` in `dir` with `input` on its standard input.
 Launch launchBinary(const std::filesystem::path& dir, const std::string& args, const std::string& input = "");
+/// The same with another binary, and `env` ("NAME=value ...", shell words) added to
+/// its environment.
+Launch launchProgram(const std::filesystem::path& binary, const std::filesystem::path& dir, const std::string& args,
+                     const std::string& input, const std::string& env);
 
 /// The driver's replies: each output line parsed as one JSON object.
 std::vector<nlohmann::json> jsonLines(const Launch& run);
