@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace lr {
 namespace {
@@ -14,6 +15,9 @@ constexpr std::size_t kLongestLine = kCaptureBytes / 8;
 // The captured lines: their text in one ring of bytes made once, and where each line
 // starts in a ring of records. A line is copied in after the oldest lines in its way
 // are dropped, so writing one never costs the heap, however many have been written.
+// Both rings are left unfilled when made: the system hands out their pages as lines
+// reach them, so a run that logs a few kilobytes holds a few kilobytes, not the rings'
+// 4.5 MB.
 struct LogState {
     struct Line {
         std::size_t at;
@@ -21,16 +25,16 @@ struct LogState {
         Log::Level level;
     };
     bool enabled = true;
-    std::vector<char> text;
+    std::unique_ptr<char[]> text;
     std::size_t end = 0;        // where the next line's text goes
-    std::vector<Line> lines;    // ring of kCaptureLimit records
+    std::unique_ptr<Line[]> lines;  // ring of kCaptureLimit records
     std::size_t first = 0;      // the oldest record
     std::size_t stored = 0;
     std::size_t total = 0;
 
     std::string_view line(std::size_t i) const {
         const Line& l = lines[(first + i) % kCaptureLimit];
-        return {text.data() + l.at, l.size};
+        return {text.get() + l.at, l.size};
     }
     void dropOldest() {
         first = (first + 1) % kCaptureLimit;
@@ -44,9 +48,9 @@ struct LogState {
         return l.at >= from && l.at < from + size;
     }
     void add(std::string_view s, Log::Level level) {
-        if (text.empty()) {
-            text.resize(kCaptureBytes);
-            lines.resize(kCaptureLimit);
+        if (!text) {
+            text.reset(new char[kCaptureBytes]);  // not value-initialised: no page is touched yet
+            lines.reset(new Line[kCaptureLimit]);
         }
         s = s.substr(0, kLongestLine);
         if (end + s.size() > kCaptureBytes) {
@@ -56,7 +60,7 @@ struct LogState {
         }
         while (oldestIn(end, s.size())) dropOldest();
         if (stored == kCaptureLimit) dropOldest();
-        std::memcpy(text.data() + end, s.data(), s.size());
+        std::memcpy(text.get() + end, s.data(), s.size());
         lines[(first + stored) % kCaptureLimit] = {end, s.size(), level};
         ++stored;
         end += s.size();
