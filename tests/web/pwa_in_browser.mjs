@@ -55,10 +55,12 @@ function stop(server) {
 }
 
 // The page's log lines about its offline copy, gathered as they come.
+// `lines.game` holds every other line (the game's own log).
 function watchLog(page, errors) {
   const lines = [];
+  lines.game = [];
   page.on("console", (m) => {
-    if (m.text().startsWith(LOG_PREFIX)) lines.push(m.text());
+    (m.text().startsWith(LOG_PREFIX) ? lines : lines.game).push(m.text());
   });
   page.on("pageerror", (e) => errors.push(String(e)));
   return lines;
@@ -77,6 +79,8 @@ async function builds(page) {
     ...window.lanerushBuild,
     controller: Boolean(navigator.serviceWorker.controller),
     caches: (await caches.keys()).filter((k) => k.startsWith("lanerush-")),
+    workers: await navigator.serviceWorker.getRegistration().then((r) => r &&
+      ["installing", "waiting", "active"].filter((k) => r[k]).map((k) => `${k} ${r[k].state}`).join(", ")),
   }));
 }
 
@@ -205,6 +209,10 @@ async function main() {
 
     // 2. No server, no network.
     s.step = "offline reload";
+    // Online the simulated network served ads and the remote switches.
+    const NETWORK_USE = /ad loaded with response|values from simulated server/;
+    if (!lines.game.some((l) => NETWORK_USE.test(l))) s.fail("online, no ad was loaded and no remote switch fetched");
+    const gameFrom = lines.game.length;
     await stop(server);
     // The browser told it is offline too (its own emulation: Playwright's misses a page a
     // worker serves), so the page's network state follows.
@@ -231,6 +239,8 @@ async function main() {
     await s.touch(right);
     await s.shot(out, "b_offline_run");
     noNewLines(0, "the offline copy served the game");
+    const used = lines.game.slice(gameFrom).filter((l) => NETWORK_USE.test(l));
+    if (used.length) s.fail(`offline, the game still reached its network:\n  ${used.join("\n  ")}`);
     console.log(`pwa test: with the server stopped build ${idA} reloaded from its offline copy, ${earned} coins kept, a run started by touch`);
 
     // 3. Build B on the same address.

@@ -159,9 +159,10 @@
     });
     sw.register("sw.js").then((reg) => {
       if (sw.controller) sw.controller.postMessage("lanerush-build?");
-      // A new build is looked for at every launch, not when the browser gets round to it;
-      // offline the look simply fails.
+      // A new build is looked for at every launch and when the network comes back, not
+      // when the browser gets round to it; offline the look simply fails.
       reg.update().catch(() => {});
+      window.addEventListener("online", () => reg.update().catch(() => {}));
     }, (e) => log("no offline copy: the worker did not register (" + e.message + ")"));
   }
   if (navigator.serviceWorker && BUILD && location.protocol !== "file:") watchWorker();
