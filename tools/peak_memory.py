@@ -4,7 +4,7 @@
     tools/peak_memory.py [-n RUNS] [--fresh-data] -- COMMAND [ARGS...]
 
 Runs COMMAND RUNS times (default 5) and prints each run's peak resident set, then the
-median, in MB (10^6 bytes) and KiB. The figure is the kernel's high-water mark of the
+median, in MiB and KiB. The figure is the kernel's high-water mark of the
 process's resident pages, the VmHWM line of /proc/PID/status, read at its exit through
 wait4's ru_maxrss (the status file has no memory lines once the process is a zombie).
 Only the command's own process counts, not its children. --fresh-data appends
@@ -47,11 +47,11 @@ def main() -> None:
     for i in range(args.runs):
         kib = one_run(command, args.fresh_data)
         peaks.append(kib)
-        print(f"run {i + 1}: VmHWM {kib * 1024 / 1e6:6.1f} MB ({kib} KiB)")
+        print(f"run {i + 1}: VmHWM {kib / 1024:6.1f} MiB ({kib} KiB)")
     median = statistics.median(peaks)
     print(f"{' '.join(command)}, {args.runs} runs")
-    print(f"VmHWM median {median * 1024 / 1e6:.1f} MB ({median:.0f} KiB), "
-          f"min {min(peaks) * 1024 / 1e6:.1f}, max {max(peaks) * 1024 / 1e6:.1f}")
+    print(f"VmHWM median {median / 1024:.1f} MiB ({median:.0f} KiB), "
+          f"min {min(peaks) / 1024:.1f}, max {max(peaks) / 1024:.1f}")
 
 
 if __name__ == "__main__":
