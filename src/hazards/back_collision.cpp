@@ -112,6 +112,7 @@ void BackCollision::onTriggerEnter(Collider& other) {
 
 void BackCollision::shove() {
     if (HitFeedback* feedback = HitFeedback::instance) feedback->ShowCrash(transform().position());
+    SoundManager::Vibrate(SoundManager::kCrashBuzz);
     countDestroyedCar();
     if (PlayerCar* car = PlayerCar::instance) car->ChangePlayerDirection();
     Object* car = trafficCar();

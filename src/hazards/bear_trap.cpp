@@ -8,6 +8,7 @@
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "run/level_manager.h"
+#include "shell/sound_manager.h"
 #include "vehicle/fuel_manager.h"
 #include "vehicle/player_car.h"
 
@@ -43,6 +44,7 @@ void BearTrap::onTriggerEnter(Collider& other) {
     if (!canTriiger || !other.compareTag("Player")) return;
     canTriiger = false;
     lockCar();
+    SoundManager::Vibrate(SoundManager::kTrapBuzz);
 }
 
 void BearTrap::lockCar() {

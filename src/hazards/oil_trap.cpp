@@ -17,6 +17,7 @@ void OilTrap::onTriggerEnter(Collider& other) {
     if (OilTrapManager* oil = OilTrapManager::instance) oil->ShowOilMark();
     transform().setLocalScale(Vec3(0));
     if (SoundManager* sound = SoundManager::instance) sound->PlayAudioSimple(kSplashSound);
+    SoundManager::Vibrate(SoundManager::kTrapBuzz);
 }
 
 LR_REFLECT(OilTrap, nullptr, field("canTriiger", &OilTrap::canTriiger));

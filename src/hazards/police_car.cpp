@@ -6,6 +6,7 @@
 #include "platform/physics/physics.h"
 #include "presentation/hit_feedback.h"
 #include "run/level_manager.h"
+#include "shell/sound_manager.h"
 #include "vehicle/player_car.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ void PoliceCar::lateUpdate() {
 void PoliceCar::onTriggerEnter(Collider& other) {
     if (!other.compareTag("Player")) return;
     if (HitFeedback* feedback = HitFeedback::instance) feedback->ShowCatch(other.transform().position());
+    SoundManager::Vibrate(SoundManager::kCatchBuzz);
     if (LevelManager* run = LevelManager::instance) {
         run->ShakeCamera();
         run->Respawn();

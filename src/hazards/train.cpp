@@ -6,6 +6,7 @@
 #include "platform/physics/physics.h"
 #include "presentation/hit_feedback.h"
 #include "run/level_manager.h"
+#include "shell/sound_manager.h"
 
 namespace lr {
 
@@ -15,6 +16,7 @@ void Train::onTriggerEnter(Collider& other) {
     const TrainManager* trains = TrainManager::instance;
     if (!trains || !trains->canHitByTrain) return;
     if (HitFeedback* feedback = HitFeedback::instance) feedback->ShowTrainHit(other.transform().position());
+    SoundManager::Vibrate(SoundManager::kCrashBuzz);
     if (LevelManager* run = LevelManager::instance) {
         run->ShakeCamera();
         run->Respawn();

@@ -5,6 +5,7 @@
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
 #include "platform/prefs/prefs.h"
+#include "platform/services/vibration.h"
 
 #include <fmt/format.h>
 
@@ -159,6 +160,11 @@ void SoundManager::PlayAudio(int index, float newVolume) {
         newVolume = 1;
     }
     play(index, std::clamp(newVolume, 0.f, 1.f), true, "PlayAudio");
+}
+
+void SoundManager::Vibrate(int milliseconds) {
+    if (Prefs::getInt(SOUND_STR, 1) == 0 || Prefs::getInt(SOUND_VOLUME_STR, 10) <= 0) return;
+    Vibration::vibrate(milliseconds);
 }
 
 void SoundManager::PlayJumpSound() { play(Random::global().range(0, 2) == 0 ? 2 : 3, 1, true, "PlayJumpSound"); }

@@ -69,6 +69,15 @@ public:
     /// (the run's hazard warnings), played and recorded (index -1) like the table's.
     void PlayClip(const ClipRef& clip);
 
+    /// Pulse lengths of the hits a player feels, milliseconds: the police's catch the
+    /// longest, a trap's grip a short nudge.
+    static constexpr int kCrashBuzz = 150;
+    static constexpr int kCatchBuzz = 300;
+    static constexpr int kTrapBuzz = 80;
+    /// One pulse of the phone's motor, unless the saved "Sound" or "SoundVolume" is 0:
+    /// a player who silenced the effects feels none either. Needs no live instance.
+    static void Vibrate(int milliseconds);
+
     /// The last n effects asked for in this process (muted ones included), oldest first.
     static std::vector<SoundEffectRecord> lastEffects(std::size_t n);
     static void clearEffectRecord();

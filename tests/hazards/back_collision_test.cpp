@@ -6,6 +6,7 @@
 #include "vehicle/coins_manager.h"
 #include "vehicle/nitro_manager.h"
 #include "hazards/tank_manager.h"
+#include "platform/services/vibration.h"
 
 namespace lr::test {
 namespace {
@@ -227,6 +228,58 @@ TEST_F(BackCollisionTest, PauseWithNoTrafficAndResumeAfterACarIsGone) {
     frames(2);
     EXPECT_EQ(destroyed(), 0);
 }
+
+// The phone's motor on the run's hard hits: the police's catch (BUSTED) and a crash into
+// a traffic car's back each pulse once with their own length; a player who turned the
+// effects off ("Sound" 0 by the toggle) or their volume to 0 feels neither. A traffic car
+// thrown by the nitro spares the player and pulses nothing.
+enum class Contact { Catch, Crash, NitroThrow };
+enum class Effects { On, SoundOff, VolumeZero };
+
+struct BuzzCase {
+    Contact contact;
+    Effects effects;
+    int pulses;
+};
+
+class HitBuzzTest : public BackCollisionTest, public ::testing::WithParamInterface<BuzzCase> {};
+
+TEST_P(HitBuzzTest, AHardHitPulsesTheMotorOnceUnlessTheEffectsAreOff) {
+    const BuzzCase c = GetParam();
+    if (c.effects == Effects::SoundOff) must(SoundManager::instance, "SoundManager").SetSound(0);
+    if (c.effects == Effects::VolumeZero) Prefs::setInt(SoundManager::SOUND_VOLUME_STR, 0);
+    const long long before = Vibration::count();
+    int length = SoundManager::kCrashBuzz;
+    if (c.contact == Contact::Catch) {
+        length = SoundManager::kCatchBuzz;
+        putCarInLane(3);
+        run().respawnTime = 2;
+        police().SendPoliceCar();
+        advance(1 + police().PoliceCarTime);
+        ASSERT_FALSE(carObject->activeSelf()) << "the police never caught the car";
+    } else {
+        if (c.contact == Contact::NitroThrow) {
+            NitroManager& nitro = Object::create("Power").addComponent<NitroManager>();
+            frames(1);
+            nitro.isNitro = true;
+        }
+        trafficOnTheNose();
+        frames(2);
+        ASSERT_EQ(soundsPlayed(c.contact == Contact::Crash ? BackCollision::kHitSound : BackCollision::kThrownSound), 1);
+    }
+    EXPECT_EQ(Vibration::count() - before, c.pulses);
+    if (c.pulses) {
+        EXPECT_EQ(Vibration::lastMilliseconds(), length);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, HitBuzzTest,
+                         ::testing::Values(BuzzCase{Contact::Catch, Effects::On, 1},
+                                           BuzzCase{Contact::Crash, Effects::On, 1},
+                                           BuzzCase{Contact::NitroThrow, Effects::On, 0},
+                                           BuzzCase{Contact::Catch, Effects::VolumeZero, 0},
+                                           BuzzCase{Contact::Crash, Effects::SoundOff, 0},
+                                           BuzzCase{Contact::Crash, Effects::VolumeZero, 0}));
 
 }  // namespace
 }  // namespace lr::test

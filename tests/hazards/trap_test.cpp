@@ -3,6 +3,7 @@
 // splash and its one-shot patch; the scene's placer that brings both onto the road.
 #include "hazards/train_world.h"
 
+#include "platform/services/vibration.h"
 #include "run/items_spawn_manager.h"
 
 #include <string_view>
@@ -226,6 +227,61 @@ TEST_F(TrapTest, TrapsAndRampsTheCarLeftFarBehindAreRemoved) {
         EXPECT_TRUE(copy.get() == nullptr) << name;
     }
 }
+
+
+// The phone's motor on the hits a player feels here: a bear trap's grip, an oil patch and
+// a train each give one pulse of their length, and none when the player turned the effects
+// off ("Sound" 0, by the toggle) or their volume down to 0.
+enum class Hit { BearTrap, OilPatch, Train };
+enum class Effects { On, SoundOff, VolumeZero };
+
+struct TrapBuzzCase {
+    Hit hit;
+    Effects effects;
+};
+
+class TrapBuzzTest : public TrapTest, public ::testing::WithParamInterface<TrapBuzzCase> {};
+
+TEST_P(TrapBuzzTest, AHitPulsesTheMotorOnceUnlessTheEffectsAreOff) {
+    const TrapBuzzCase c = GetParam();
+    if (c.effects == Effects::SoundOff) mustHave(SoundManager::instance, "SoundManager").SetSound(0);
+    if (c.effects == Effects::VolumeZero) Prefs::setInt(SoundManager::SOUND_VOLUME_STR, 0);
+    const long long before = Vibration::count();
+    int length = SoundManager::kTrapBuzz;
+    if (c.hit == Hit::BearTrap) {
+        trapUnderTheCar();
+        ASSERT_TRUE(bearTraps().isLock);
+    } else if (c.hit == Hit::OilPatch) {
+        Object& patch = makeOilPatch(nullptr);
+        patch.transform.setPosition(carObject->transform.position() + Vec3(0, 0, 60));
+        frames(2);
+        patch.transform.setPosition(carObject->transform.position());
+        frames(2);
+        ASSERT_TRUE(splash().gameObject().activeSelf());
+    } else {
+        length = SoundManager::kCrashBuzz;
+        trains().possibleXMovements = {0, 0, 0, 0, 0};
+        advance(1.1);
+        trains().SendTrain();
+        for (int i = 0; i < 400 && carObject->activeSelf(); ++i) advance(0.02);
+        ASSERT_FALSE(carObject->activeSelf()) << "the train never hit the car";
+    }
+    advance(0.5);  // nothing more pulses while the hit plays out
+    if (c.effects == Effects::On) {
+        EXPECT_EQ(Vibration::count() - before, 1);
+        EXPECT_EQ(Vibration::lastMilliseconds(), length);
+    } else {
+        EXPECT_EQ(Vibration::count() - before, 0) << "the effects are off: no pulse either";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hits, TrapBuzzTest,
+                         ::testing::Values(TrapBuzzCase{Hit::BearTrap, Effects::On},
+                                           TrapBuzzCase{Hit::OilPatch, Effects::On},
+                                           TrapBuzzCase{Hit::Train, Effects::On},
+                                           TrapBuzzCase{Hit::BearTrap, Effects::SoundOff},
+                                           TrapBuzzCase{Hit::OilPatch, Effects::VolumeZero},
+                                           TrapBuzzCase{Hit::Train, Effects::SoundOff}));
 
 }  // namespace
 }  // namespace lr::test

@@ -137,6 +137,7 @@ const std::vector<DriverCommand>& commands() {
         {"consent", "fail", {"update|load|dismiss on|off"}, consentFail},
         {"events", "", {"[N]"}, events},
         {"sound", "", {"[N]"}, sound},
+        {"vibration", "", {}, vibration},
         {"autoplay", "", {"on|off"}, autoplay},
         {"classes", "", {}, classes},
         {"help", "", {}, help},

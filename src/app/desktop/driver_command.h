@@ -108,6 +108,7 @@ std::string consentAnswer(const DriverCall& c);
 std::string consentFail(const DriverCall& c);
 std::string events(const DriverCall& c);
 std::string sound(const DriverCall& c);
+std::string vibration(const DriverCall& c);
 
 }  // namespace driver
 }  // namespace lr

@@ -10,6 +10,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/consent.h"
 #include "platform/services/remote_config.h"
+#include "platform/services/vibration.h"
 #include "shell/sound_manager.h"
 
 #include <cmath>
@@ -383,6 +384,14 @@ std::string sound(const DriverCall& c) {
         r["effects"].push_back(j);
     }
     r["music"] = SoundManager::musicPlaying();
+    return dumpLine(r);
+}
+
+std::string vibration(const DriverCall& c) {
+    expectWords(c.w, 1, "vibration");
+    Reply r = okReply();
+    r["count"] = Vibration::count();
+    r["lastMs"] = Vibration::lastMilliseconds();
     return dumpLine(r);
 }
 
