@@ -43,12 +43,35 @@ void ControllerManager::awake() {
                 UiInput::release(img->gameObject());
         },
         this);
+    // A swipe on the road is a tap of its side's lane button, through the button as a
+    // key is: it moves nothing while the button is hidden or takes no touch (before the
+    // run, or the tutorial's other prompt), and the tutorial's handlers hear it.
+    pointer_ = UiInput::onPointer([this](PointerPhase phase, Vec2 p) { swipe(phase, p); }, this);
+}
+
+void ControllerManager::swipe(PointerPhase phase, Vec2 p) {
+    const double now = Engine::current().unscaledTime();
+    LaneSwipe::Side side = LaneSwipe::Side::None;
+    switch (phase) {
+        case PointerPhase::Down:
+            // A touch some widget took (a button, a panel over the road) is that widget's.
+            swipe_.down(p, now, UiInput::hitTest(p).target == nullptr);
+            return;
+        case PointerPhase::Move: side = swipe_.move(p, now); break;
+        case PointerPhase::Up: side = swipe_.up(p, now); break;
+    }
+    if (side == LaneSwipe::Side::None) return;
+    UiImage* img = (side == LaneSwipe::Side::Right ? RightOwn : LeftOwn).get();
+    if (!img) return;
+    Object& button = img->gameObject();
+    if (UiInput::press(button) == TapRefusal::None) UiInput::release(button);
 }
 
 void ControllerManager::start() { canUseControls = false; }
 
 void ControllerManager::onDestroy() {
     KeyInput::remove(keys_);
+    UiInput::removePointerListener(pointer_);
     unpublishInstance(instance, this);
 }
 

@@ -3,6 +3,7 @@
 // that keeps them dead until the run starts, and the car's heading eased while held.
 #include "platform/core/object.h"
 #include "platform/ui/ui.h"
+#include "vehicle/lane_swipe.h"
 
 #include <string>
 #include <string_view>
@@ -62,7 +63,10 @@ public:
 private:
     void press(bool right, bool can);
     void heading(float step);
+    void swipe(PointerPhase phase, Vec2 p);
     ListenerId keys_ = 0;
+    ListenerId pointer_ = 0;
+    LaneSwipe swipe_;
 };
 
 /// The shortest-angle ease of one Euler component, degrees: a + d x clamp(t, 0, 1)
