@@ -275,14 +275,17 @@
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     window.addEventListener("keydown", key(true));
     window.addEventListener("keyup", key(false));
-    // Hidden: the game pauses and its store flushes; a reload or a closed tab keeps progress.
-    document.addEventListener("visibilitychange", function () { Module._lr_web_pause(document.hidden ? 1 : 0); });
-    window.addEventListener("pagehide", function () { Module._lr_web_pause(1); });
+    // Hidden: the game loses its focus and its store flushes, so a reload or a closed tab
+    // keeps progress; shown again, the focus comes back.
+    document.addEventListener("visibilitychange", function () { Module._lr_web_visible(document.hidden ? 0 : 1); });
+    window.addEventListener("pagehide", function () { Module._lr_web_visible(0); });
+    window.addEventListener("pageshow", function () { if (!document.hidden) Module._lr_web_visible(1); });
     requestAnimationFrame(frame);
   }
 
   // A small hook for tests and curious players: the buttons a tap reaches now (in CSS
-  // pixels of the page), the scene, the store's numbers, and frame figures.
+  // pixels of the page), the scene, the store's numbers, the car's lane in a run, whether
+  // the game has the focus, and frame figures.
   window.lanerush = {
     report: function () {
       if (!ready) return null;
@@ -313,6 +316,8 @@
           out.held.push(w.slice(1).join(" "));
         } else if (w[0] === "pref") {
           out.prefs[w[1]] = Number(w[2]);
+        } else if (w[0] === "lane" || w[0] === "focused") {
+          out[w[0]] = Number(w[1]);
         }
       }
       return out;

@@ -1,6 +1,7 @@
 // The page's side of the game: the same engine and scenes as the desktop window, ticked
 // by the page's requestAnimationFrame loop. Each frame hands the draw list to the page
-// as flat numbers, and the page hands back pointer, key and visibility events.
+// as flat numbers, and the page hands back pointer, key and visibility events; the
+// page's vibration motor and clipboard serve the game's services.
 #include "ads/fire_base_remote_config.h"
 #include "app/autopilot.h"
 #include "app/frame_time.h"
@@ -22,9 +23,11 @@
 #include "platform/services/review.h"
 #include "platform/services/service_overlay.h"
 #include "platform/services/share_sheet.h"
+#include "platform/services/vibration.h"
 #include "platform/ui/key_input.h"
 #include "platform/ui/ui.h"
 #include "scenes/scenes.h"
+#include "vehicle/player_car.h"
 
 #include <emscripten/emscripten.h>
 
@@ -62,6 +65,7 @@ struct WebApp {
     std::string bytes;
     FrameOut out;
     std::string report;
+    bool hiddenTookFocus = false;
 };
 
 WebApp& app() {
@@ -104,6 +108,12 @@ void pack(WebApp& a) {
 
 EM_JS(void, lrOpenUrl, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 EM_JS(int, lrNavigatorOnline, (), { return typeof navigator === "undefined" || navigator.onLine !== false ? 1 : 0; });
+// Where the browser has no motor (a desktop, most of iOS) there is no navigator.vibrate.
+EM_JS(void, lrVibrate, (int ms), {
+    if (typeof navigator.vibrate === "function") {
+        try { navigator.vibrate(ms); } catch (e) { }
+    }
+});
 EM_JS(void, lrCopyText, (const char* text), {
     const t = UTF8ToString(text);
     if (navigator.clipboard) navigator.clipboard.writeText(t).catch(function() {});
@@ -150,11 +160,24 @@ EMSCRIPTEN_KEEPALIVE void lr_web_key(int key, int down) {
     KeyInput::deliver(kKeys[key], down != 0);
 }
 
-/// The page hidden (1) or shown again (0): the game pauses, and the store flushes.
-EMSCRIPTEN_KEEPALIVE void lr_web_pause(int paused) {
-    if (!app().engine) return;
-    if ((paused != 0) != Application::paused()) Application::notifyPause(paused != 0);
-    if (paused) Prefs::flush();
+/// The page hidden (0) or shown again (1). A phone's app switcher takes the game's focus,
+/// as a full-screen ad does: the run stops its clock as focus rules say (never the
+/// player's pause and its panel), and the store flushes, since a hidden tab may be killed.
+/// Shown again, the focus comes back only if hiding took it: an ad that holds it keeps it
+/// until it closes.
+EMSCRIPTEN_KEEPALIVE void lr_web_visible(int visible) {
+    WebApp& a = app();
+    if (!a.engine) return;
+    if (!visible) {
+        if (Application::focused()) {
+            a.hiddenTookFocus = true;
+            Application::notifyFocus(false);
+        }
+        Prefs::flush();
+    } else if (a.hiddenTookFocus) {
+        a.hiddenTookFocus = false;
+        Application::notifyFocus(true);
+    }
 }
 
 /// The browser's network state (the page's online/offline events): without a network
@@ -179,7 +202,8 @@ EMSCRIPTEN_KEEPALIVE void lr_web_autopilot(int on) {
 ///   scene INDEX NAME / button X Y W H PATH (reference units) / point X Y PATH (where a finger
 ///   takes the button above) / held PATH (the button
 ///   above is pressed down now) / pref KEY VALUE (the store's integers) / online 0|1 (the
-///   network as the game's services see it)
+///   network as the game's services see it) / lane N (the car's lane, 0 leftmost, in a run)
+///   / focused 0|1 (whether the game has the app's focus)
 /// Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* lr_web_report() {
     WebApp& a = app();
@@ -195,6 +219,8 @@ EMSCRIPTEN_KEEPALIVE const char* lr_web_report() {
         const UiButton* button = r.object->getComponent<UiButton>();
         if (button && button->pressed()) a.report += "held " + r.path + '\n';
     }
+    if (const PlayerCar* car = PlayerCar::instance) a.report += "lane " + std::to_string(car->x) + '\n';
+    a.report += std::string("focused ") + (Application::focused() ? "1" : "0") + '\n';
     for (const std::string& k : Prefs::keys()) {
         const PrefType t = Prefs::typeOf(k);
         if (t == PrefType::Int) a.report += "pref " + k + ' ' + std::to_string(Prefs::getInt(k)) + '\n';
@@ -227,6 +253,7 @@ int main() {
     AudioBackend::useMixer();
     Application::setUrlOpener([](const std::string& url) { lrOpenUrl(url.c_str()); });
     ShareSheet::setClipboardWriter([](const std::string& text) { lrCopyText(text.c_str()); });
+    Vibration::setMotor([](int ms) { lrVibrate(ms); });
     ServiceOverlay::install();
     installBackKey();
     return 0;  // the page's frame loop takes over; the runtime stays alive
