@@ -5,7 +5,11 @@
 // and its pop-ups, NEXT to levels 2 and 3 (the autopilot drives the road; every menu and
 // end-screen action is a touch), HOME, every menu panel opened and left, then a reload
 // (a second launch) with its daily reward claimed. Where to touch comes from the page's
-// own list of reachable buttons.
+// own list of reachable buttons. Swipes on the road go as a touch screen sends them (touch
+// events through the DevTools protocol): ignored at the right prompt while the left button
+// is hidden, a lane each way in level 2; there a hidden page takes the game's focus and
+// shows no pause, and a shown one gives it back; in level 3 a crash shakes the phone's
+// motor (navigator.vibrate, stubbed before the page loads).
 //
 //   node first_session_in_browser.mjs <site folder> [<output folder>]
 import { mkdir, readFile } from "node:fs/promises";
@@ -72,6 +76,43 @@ async function leaveClear(s, target, seconds) {
   return wellDoneLeft;
 }
 
+// A finger's swipe on the touch screen between two points (CSS pixels of the page): down,
+// a move every frame or so, up. Sent as touch events through the DevTools protocol, since
+// Playwright's touchscreen only taps.
+async function swipe(page, from, to, ms = 160, steps = 8) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const at = (t) => [{ x: from[0] + (to[0] - from[0]) * t, y: from[1] + (to[1] - from[1]) * t, id: 1 }];
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(0) });
+    for (let i = 1; i <= steps; ++i) {
+      await new Promise((done) => setTimeout(done, ms / steps));
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(i / steps) });
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  } finally {
+    await cdp.detach();
+  }
+  // The page takes the touch at its next frame.
+  await page.waitForTimeout(100);
+}
+
+// A sideways swipe across the middle of the road, where no button lies: rightward or not.
+async function swipeRoad(s, right) {
+  const box = await s.page.evaluate(() => window.lanerush.screen());
+  const y = box.top + box.height * 0.45;
+  const left = box.left + box.width * 0.3, rightX = box.left + box.width * 0.7;
+  await swipe(s.page, right ? [left, y] : [rightX, y], right ? [rightX, y] : [left, y]);
+}
+
+// The page hidden (as a phone's app switcher does) or shown again.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
 async function firstLaunch(s) {
   const started = Date.now();
   s.step = "the splash and its ads";
@@ -88,6 +129,13 @@ async function firstLaunch(s) {
   const right = await enterRun(s, (r) => r.buttons.find((b) => RIGHT.test(b.path)));
   if (await s.find(LEFT)) s.fail("the left button shows before its prompt");
   await s.shot(out, "tutorial_right");
+  // The left button is hidden at this prompt: a swipe left moves nothing and ends nothing.
+  const laneAtPrompt = (await s.report()).lane;
+  if (typeof laneAtPrompt !== "number") s.fail("the page's report gives no lane in a run");
+  await swipeRoad(s, false);
+  const afterLeftSwipe = await s.report();
+  if (afterLeftSwipe.lane !== laneAtPrompt) s.fail(`a swipe left at the right prompt moved the car to lane ${afterLeftSwipe.lane}`);
+  if (!afterLeftSwipe.buttons.some((b) => RIGHT.test(b.path))) s.fail("a swipe left at the right prompt ended it");
   await s.touch(right);
   s.step = "level 1: the left prompt";
   await s.touch(await s.waitFor(LEFT, SCREEN));
@@ -104,6 +152,8 @@ async function firstLaunch(s) {
   for (const level of [2, 3]) {
     s.step = `level ${level}`;
     await enterRun(s, (r) => r.buttons.some((b) => RIGHT.test(b.path)) && r.buttons.some((b) => LEFT.test(b.path)));
+    if (level === 2) await swipesAndFocus(s);
+    if (level === 3) await feelAHit(s);
     if (await leaveClear(s, level === 3 ? HOME : NEXT, LEVEL)) s.fail("the first clear's panel showed again");
     if ((await s.report()).prefs.UnlockedLevels !== level + 1) s.fail(`level ${level} did not unlock the next`);
   }
@@ -123,6 +173,43 @@ async function firstLaunch(s) {
     await s.waitFor(PLAY, SCREEN);
   }
   ran.firstLaunchSeconds = Math.round((Date.now() - started) / 1000);
+}
+
+// Level 2's road, the autopilot's hands off: a swipe each way is a lane each way; the
+// page hidden takes the game's focus without its pause, and shown gives it back.
+async function swipesAndFocus(s) {
+  s.step = "level 2: swipes";
+  await s.page.evaluate(() => window.lanerush.autopilot(false));
+  await s.page.waitForTimeout(1500);  // a lane change of the autopilot's own settles
+  for (const right of [true, false]) {
+    const before = (await s.report()).lane;
+    await swipeRoad(s, right);
+    const after = (await s.report()).lane;
+    const want = Math.max(0, Math.min(4, before + (right ? 1 : -1)));
+    if (after !== want) s.fail(`a swipe ${right ? "right" : "left"} took the car from lane ${before} to ${after}, not ${want}`);
+  }
+  ran.swipes = 2;
+  s.step = "level 2: the page hidden and shown";
+  await setHidden(s.page, true);
+  const hidden = await s.report();
+  if (hidden.focused !== 0) s.fail("a hidden page left the game its focus");
+  if (hidden.buttons.some((b) => /\/PausePanel\//.test(b.path))) s.fail("a hidden page paused the game");
+  await setHidden(s.page, false);
+  if ((await s.report()).focused !== 1) s.fail("a page shown again did not give the game its focus back");
+  await s.page.evaluate(() => window.lanerush.autopilot(true));
+}
+
+// Level 3 (no tank to throw the traffic away), the autopilot's hands off: a car that keeps
+// its lane soon runs into the back of a traffic car, and the phone's motor shakes.
+async function feelAHit(s) {
+  s.step = "level 3: a crash felt in the hand";
+  await s.page.evaluate(() => window.lanerush.autopilot(false));
+  await s.waitUntil("a pulse of the phone's motor", 25, async () =>
+    (await s.page.evaluate(() => window.lrVibrations.length)) > 0);
+  const pulses = await s.page.evaluate(() => window.lrVibrations);
+  if (!pulses.every((ms) => [80, 150, 300].includes(ms))) s.fail(`the motor was asked for ${JSON.stringify(pulses)}`);
+  ran.vibrations = pulses;
+  await s.page.evaluate(() => window.lanerush.autopilot(true));
 }
 
 async function secondLaunch(s) {
@@ -156,6 +243,14 @@ async function main() {
     // A phone held upright: a fresh context, so an empty localStorage.
     const context = await browser.newContext({
       viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    // The phone's motor, stubbed before the page's first script: each pulse recorded.
+    await context.addInitScript(() => {
+      window.lrVibrations = [];
+      Object.defineProperty(navigator, "vibrate", {
+        configurable: true,
+        value: (pattern) => { window.lrVibrations.push(pattern); return true; },
+      });
     });
     const page = await context.newPage();
     page.on("pageerror", (e) => errors.push(String(e)));
