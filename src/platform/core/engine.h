@@ -80,6 +80,15 @@ public:
     /// what the last step did not move and for a jump too long to be motion (a respawn,
     /// a recycled car).
     Vec3 drawnOffset(const Transform& t) const;
+    /// drawnOffset(t) from the drawn offset of t's parent, the same value bit for bit:
+    /// the parent's offset itself when t's own last step added nothing (the parts of a
+    /// car or a road piece, which ride on their parent), else the whole walk. A draw list
+    /// asks once per parent instead of once per part.
+    Vec3 drawnOffsetBelow(const Transform& t, const Vec3& parentOffset) const {
+        if (lastStepSerial_ == 0 || stepFraction_ >= 1) return Vec3(0);
+        if (t.moveSerial_ != lastStepSerial_) return parentOffset;
+        return drawnOffset(t);
+    }
     /// t's world position as drawn this frame.
     Vec3 drawnPosition(const Transform& t) const { return t.position() + drawnOffset(t); }
     /// A step moving a transform further than this (metres, in its parent's frame) put

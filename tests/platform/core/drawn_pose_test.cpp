@@ -73,6 +73,38 @@ TEST_F(DrawnPoseTest, WhatIsNotMovedByAStepIsDrawnWhereItIs) {
     }
 }
 
+// A draw list finds a parent's drawn offset once for all its parts: from it, each part's
+// is the same value, bit for bit, as the walk up from the part, whether the part rides
+// still on its parent or makes a move of its own in the step.
+TEST_F(DrawnPoseTest, APartsDrawnOffsetFromItsParentsIsTheWalksOwn) {
+    struct Case {
+        const char* what;
+        Vec3 parentPerStep, partPerStep;
+    };
+    const Case cases[] = {
+        {"riding on a mover", {0, 0, 0.5f}, {0, 0, 0}},
+        {"moving on a mover", {0, 0, 0.5f}, {0.125f, 0, 0.3f}},
+        {"moving on a still parent", {0, 0, 0}, {0.1f, 0, 0.2f}},
+        {"jumping on a mover", {0, 0, 0.5f}, {0, 0, Engine::kMaxDrawnStepMove + 1}},
+    };
+    for (const auto& c : cases) {
+        Object& car = Object::create("Car");
+        car.addComponent<StepMover>().perStep = c.parentPerStep;
+        car.transform.setLocalEulerAngles({0, 30, 0});  // a part's move is turned by its parent
+        Object& part = Object::create("Part", &car);
+        part.addComponent<StepMover>().perStep = c.partPerStep;
+        for (int i = 0; i < 12; ++i) {
+            engine.tick(1.0 / 60);
+            const Vec3 above = engine.drawnOffset(car.transform);
+            EXPECT_EQ(engine.drawnOffsetBelow(part.transform, above), engine.drawnOffset(part.transform))
+                << c.what << " frame " << i;
+            EXPECT_EQ(engine.drawnOffsetBelow(car.transform, Vec3(0)), above) << c.what << " frame " << i;
+        }
+        car.destroy();
+        engine.flushDestroyed();
+    }
+}
+
 TEST_F(DrawnPoseTest, APausedClockHoldsTheDrawnPose) {
     Object& o = Object::create("Car");
     o.addComponent<StepMover>();
