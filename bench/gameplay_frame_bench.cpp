@@ -227,6 +227,48 @@ void BM_GameplayDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayDrawList)->Unit(benchmark::kMicrosecond);
 
+// The frame's draw list as play builds it: between two timed builds the game plays on one
+// 1/60 s frame (timer paused), so the camera, the road, the traffic and the hazards have
+// moved, the transforms the list reads are stale and the poses it kept for the visuals
+// no longer hold, as in the game's own loop. Hazards are sent every 10 s as in
+// BM_GameplayFrame.
+//   median_us, p99_us: per-build wall time (own collection).
+//   visuals_shown: active visuals whose effect is showing (drawn or culled); ns_per_visual:
+//   the median over them.
+void BM_GameplayDrawListInPlay(benchmark::State& state) {
+    GameplayRun* run = readyRun(state);
+    if (!run) return;
+    GameplayRun& r = *run;
+    DrawList dl;
+    r.frame(&dl);
+    std::vector<double> times;
+    times.reserve(1 << 20);
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frames % kHazardEvery == kHazardEvery - 1) GameplayRun::sendHazards();
+        r.frame(nullptr);
+        state.ResumeTiming();
+        const double t0 = now();
+        dl.clear();
+        buildDrawList(dl);
+        const double t = now() - t0;
+        benchmark::DoNotOptimize(dl.cmds().data());
+        if (times.size() < times.capacity()) times.push_back(t);
+        ++frames;
+    }
+    const double median = percentile(times, 0.5) * 1e6;
+    const auto shown = static_cast<double>(std::count_if(Visual::all().begin(), Visual::all().end(), [](const Visual* v) {
+        return v->isActiveAndEnabled() && v->effectShowing();
+    }));
+    state.counters["median_us"] = median;
+    state.counters["p99_us"] = percentile(times, 0.99) * 1e6;
+    state.counters["draw_cmds"] = static_cast<double>(dl.size());
+    state.counters["visuals_shown"] = shown;
+    state.counters["ns_per_visual"] = shown > 0 ? median * 1e3 / shown : 0;
+}
+BENCHMARK(BM_GameplayDrawListInPlay)->Unit(benchmark::kMicrosecond);
+
 // The two halves of that list, to tell where its time goes.
 void runDrawListPart(benchmark::State& state, void (*build)(DrawList&)) {
     GameplayRun* run = readyRun(state);

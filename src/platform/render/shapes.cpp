@@ -15,6 +15,7 @@ void addFace(ShapeDef& s, std::initializer_list<int> idx) {
     Vec3 centre(0);
     for (int v : idx) {
         f.idx[i++] = static_cast<std::uint8_t>(v);
+        f.corners |= 1u << v;
         centre += s.verts[v];
     }
     s.centres[s.faceCount] = centre / static_cast<float>(f.n);
@@ -109,14 +110,12 @@ ShapeDef makeShape(VisualShape shape, int sides) {
     return s;
 }
 
-constexpr int kShapeCount = 6;
-
 }  // namespace
 
 const ShapeDef& shapeDef(VisualShape shape, int detail) {
     static const auto defs = [] {
-        std::array<std::array<ShapeDef, kDetailLevels>, kShapeCount> d{};
-        for (int k = 0; k < kShapeCount; ++k)
+        std::array<std::array<ShapeDef, kDetailLevels>, kShapeKinds> d{};
+        for (std::size_t k = 0; k < kShapeKinds; ++k)
             for (int l = 0; l < kDetailLevels; ++l) d[k][l] = makeShape(static_cast<VisualShape>(k), kRingSides[l]);
         return d;
     }();

@@ -52,6 +52,7 @@ struct Items {
     std::vector<ScreenQuad> quads;
     std::vector<DrawCmd> labels;
     std::vector<GroundKey> ground;
+    std::vector<GroundKey> groundSpare;  // sortGround's other buffer
     std::vector<std::uint64_t> keys;   // distance above index
     std::vector<std::uint64_t> spare;  // the radix sort's other buffer
 
@@ -79,7 +80,7 @@ std::uint32_t orderBits(float v) {
 constexpr std::uint32_t kNotGround = 0xFFFFFFFFu;
 
 // The next command's slot; its key is taken now (farther first).
-void sortKey(Items& out, std::uint32_t layer, float key, std::uint32_t index) {
+[[gnu::always_inline]] inline void sortKey(Items& out, std::uint32_t layer, float key, std::uint32_t index) {
     const std::uint32_t depth = ~orderBits(key);
     if (layer == kNotGround)
         out.keys.push_back((std::uint64_t{depth} << 32) | index);
@@ -87,7 +88,7 @@ void sortKey(Items& out, std::uint32_t layer, float key, std::uint32_t index) {
         out.ground.push_back({(std::uint64_t{layer} << 32) | depth, index});
 }
 
-ScreenQuad& emitQuad(Items& out, std::uint32_t layer, float key) {
+[[gnu::always_inline]] inline ScreenQuad& emitQuad(Items& out, std::uint32_t layer, float key) {
     sortKey(out, layer, key, static_cast<std::uint32_t>(out.quads.size()));
     return out.quads.emplace_back();
 }
@@ -130,6 +131,41 @@ void radixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spa
             sum += k;
         }
         for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+}
+
+// The ground by height, then distance, then index (quads before labels, each in
+// emission order): the quads first and then the labels, each already in index order,
+// then stable byte passes over the 64-bit key from its lowest byte, as radixSort does.
+void sortGround(std::vector<GroundKey>& keys, std::vector<GroundKey>& spare) {
+    const std::size_t n = keys.size();
+    if (n < 2) return;
+    spare.resize(n);
+    std::size_t q = 0;
+    for (const GroundKey& k : keys)
+        if (!(k.index & kLabelBit)) spare[q++] = k;
+    for (const GroundKey& k : keys)
+        if (k.index & kLabelBit) spare[q++] = k;
+    constexpr int kPasses = 8;
+    constexpr std::uint32_t kDigits = 256;
+    std::uint32_t counts[kPasses][kDigits] = {};
+    for (const GroundKey& k : spare)
+        for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(k.key >> (pass * 8)) & 0xFF];
+    GroundKey* from = spare.data();
+    GroundKey* to = keys.data();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::uint32_t* c = counts[pass];
+        const int shift = pass * 8;
+        if (c[(from[0].key >> shift) & 0xFF] == n) continue;  // one digit for all: already in order
+        std::uint32_t sum = 0;
+        for (std::uint32_t d = 0; d < kDigits; ++d) {
+            const std::uint32_t k = c[d];
+            c[d] = sum;
+            sum += k;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data()) std::copy(from, from + n, keys.data());
@@ -262,6 +298,8 @@ struct VisualDrawCache {
         std::uint32_t drawable = 0;    // bit f: face f has an area
         std::uint32_t litFaces = 0;    // bit f: faces[f].lit is made
         std::uint64_t shadeStamp = 0;  // the light these colours were lit with
+        std::uint64_t viewTurn = 0;    // the camera's turn vx, vy, vz were made for; 0: none
+        Vec3 vx{0}, vy{0}, vz{0};      // ex, ey, ez seen from the camera
         Rgba color;
         bool emissive = false;
         Face faces[kMaxFaces];
@@ -290,6 +328,10 @@ struct VisualDrawCache {
         }
         return p[vis.cacheSlot_];
     }
+    /// Asks for the start of a visual's kept geometry ahead of its turn (slot already read).
+    static void prefetch(const Visual& vis) {
+        if (vis.cacheSlot_ < pool().size()) __builtin_prefetch(&pool()[vis.cacheSlot_]);
+    }
     static void release(std::uint32_t slot) {
         if (slot != kNoSlot) freeSlots().push_back(slot);
     }
@@ -317,6 +359,7 @@ void pose(CacheEntry& e, const Visual& vis, std::uint64_t stamp) {
         e.shape == vis.shape)
         return;  // only moved
     e.basisMade = true;
+    e.viewTurn = 0;
     e.folded = false;
     e.rot = w.rot;
     e.scale = w.scale;
@@ -365,16 +408,59 @@ void relight(CacheEntry& e, const Visual& vis, std::uint64_t shadeStamp) {
     e.litFaces = 0;
 }
 
-void collectVisual(Items& out, const View& view, const Shading& shading, std::uint64_t shadeStamp, Visual& vis,
-                   std::uint32_t order) {
+// What every visual of a frame shares: the view, the light and the shape tables.
+struct FrameView {
+    View view;
+    Shading shading;
+    std::uint64_t shadeStamp = 0;
+    std::uint64_t viewTurn = 0;  // a new number whenever the camera's rotation changes
+    const ShapeDef* shapes[kShapeKinds][kDetailLevels]{};
+    // The screen's four edges, a few pixels out, as planes through the eye: a point p in
+    // view space is inside the left one while focal * p.x + halfW * p.z >= 0 (the right,
+    // top and bottom ones likewise); lenW and lenH are the planes' normals' lengths.
+    float halfW = 0, halfH = 0, lenW = 1, lenH = 1;
+};
+
+// Room beyond the screen's edges for the rounding of a corner's projection.
+constexpr float kEdgeMargin = 4.f;
+
+// A sphere in view space wholly past one edge of the screen: nothing of it can be seen,
+// as the backends clip every command to the screen.
+bool offScreen(const FrameView& f, const Vec3& c, float r) {
+    const float rw = r * f.lenW, rh = r * f.lenH;
+    const float fx = f.view.focal * c.x, fy = f.view.focal * c.y;
+    const float zw = f.halfW * c.z, zh = f.halfH * c.z;
+    return fx + zw < -rw || zw - fx < -rw || fy + zh < -rh || zh - fy < -rh;
+}
+
+// Twice the signed area of a convex polygon; a quad (nearly every face) unrolled, the
+// same sums in the same order.
+float polygonDoubleArea(const Vec2* pts, int n) {
+    if (n != 4) return doubleArea(pts, n);
+    float a = 0;
+    a += pts[3].x * pts[0].y - pts[0].x * pts[3].y;
+    a += pts[0].x * pts[1].y - pts[1].x * pts[0].y;
+    a += pts[1].x * pts[2].y - pts[2].x * pts[1].y;
+    a += pts[2].x * pts[3].y - pts[3].x * pts[2].y;
+    return a;
+}
+
+// `offset` is the visual's drawn offset (Engine::drawnOffset), found once per parent.
+void collectVisual(Items& out, const FrameView& fv, Visual& vis, const Vec3& offset, std::uint32_t order) {
+    const View& view = fv.view;
     CacheEntry& e = VisualDrawCache::of(vis);
-    const std::uint64_t stamp = vis.transform().worldStamp();
+    const Transform& tf = vis.gameObject().transform;
+    const std::uint64_t stamp = tf.worldStamp();
     if (e.stamp != stamp || !sameBits(e.size, vis.size) || e.shape != vis.shape) pose(e, vis, stamp);
 
     // Drawn where the frame falls between the last physics step's start and end.
-    const Vec3 rel = e.origin + Engine::current().drawnOffset(vis.transform()) - view.pos;
+    const Vec3 rel = e.origin + offset - view.pos;
     const Vec3 vo = view.rot * rel;
     if (vo.z > view.farZ || vo.z + e.radius <= view.nearZ) return;
+    // A label's text and an outline's band reach past the shape: only bare shapes are
+    // culled at the screen's sides. The radius bounds every corner (the sum of the half
+    // extents); a little more covers the rounding of the corners' sums.
+    if (vis.label.empty() && !(vis.outlineColor.a > 0) && offScreen(fv, vo, e.radius * 1.001f + 1e-4f)) return;
 
     const float dissolve = clamp01(vis.activeMaterial().dissolveAmount());
     const float alpha = vis.color.a * (1.f - dissolve);
@@ -382,66 +468,77 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     // Breaking up: each face shrinks towards its own centre as it fades.
     const float keep = 1.f - 0.55f * dissolve;
 
-    const int detail = detailFor(shapeDef(vis.shape), e.radius * view.focal / std::max(vo.z, view.nearZ));
-    const ShapeDef& s = shapeDef(vis.shape, detail);
+    const auto kind = static_cast<std::size_t>(vis.shape);
+    const auto& levels = fv.shapes[kind < kShapeKinds ? kind : 0];
+    const int detail =
+        levels[0]->round ? detailFor(*levels[0], e.radius * view.focal / std::max(vo.z, view.nearZ)) : 0;
+    const ShapeDef& s = *levels[detail];
     if (e.detail != detail) {
         e.detail = static_cast<std::uint8_t>(detail);
         e.folded = false;
     }
     if (!e.folded) fold(e, s);
-    if (e.shadeStamp != shadeStamp || !sameBits(e.color, vis.color) || e.emissive != vis.emissive)
-        relight(e, vis, shadeStamp);
+    if (e.shadeStamp != fv.shadeStamp || !sameBits(e.color, vis.color) || e.emissive != vis.emissive)
+        relight(e, vis, fv.shadeStamp);
+
+    // The faces towards the camera (the others are hidden behind the shape's own front
+    // faces), and the corners they have between them.
+    std::uint32_t faces = 0, corners = 0;
+    for (int f = 0; f < s.faceCount; ++f) {
+        if (!(e.drawable & (1u << f))) continue;  // a face squashed to nothing
+        const VisualDrawCache::Face& face = e.faces[f];
+        if (glm::dot(face.normal, rel) + face.planeD >= 0) continue;
+        faces |= 1u << f;
+        corners |= s.faces[f].corners;
+    }
+    if (!faces) return;
 
     // The basis seen from the camera: every view point of this visual is made from it.
-    const Vec3 vx = view.rot * e.ex, vy = view.rot * e.ey, vz = view.rot * e.ez;
+    // The camera follows the car without turning, so it stands for most visuals.
+    if (e.viewTurn != fv.viewTurn) {
+        e.viewTurn = fv.viewTurn;
+        e.vx = view.rot * e.ex;
+        e.vy = view.rot * e.ey;
+        e.vz = view.rot * e.ez;
+    }
+    const Vec3 vx = e.vx, vy = e.vy, vz = e.vz;
     const auto inView = [&](const Vec3& unit) { return vo + vx * unit.x + vy * unit.y + vz * unit.z; };
-    // View points only of the corners of faces towards the camera.
+    // Each corner once for all the faces that share it: in view space, and on the screen
+    // when it lies in front of the near plane.
     Vec3 viewPts[kMaxVerts];
-    std::uint32_t seen = 0;
-    const auto viewPt = [&](int i) -> const Vec3& {
-        if (!(seen & (1u << i))) {
-            viewPts[i] = inView(s.verts[i]);
-            seen |= 1u << i;
-        }
-        return viewPts[i];
-    };
     Vec2 screenPts[kMaxVerts];
-    std::uint32_t projected = 0;
-    const auto screenPt = [&](int i) -> const Vec2& {
-        if (!(projected & (1u << i))) {
-            screenPts[i] = project(view, viewPts[i]);
-            projected |= 1u << i;
+    std::uint32_t front = 0;
+    const auto place = [&](std::uint32_t mask) {
+        for (; mask; mask &= mask - 1) {
+            const int i = __builtin_ctz(mask);
+            viewPts[i] = inView(s.verts[i]);
+            if (viewPts[i].z > view.nearZ) {
+                front |= 1u << i;
+                screenPts[i] = project(view, viewPts[i]);
+            }
         }
-        return screenPts[i];
     };
+    place(corners);
     const bool ground = s.oneSided && e.origin.y <= 0.3f;
     const std::uint32_t layer = ground ? orderBits(e.origin.y) : kNotGround;
 
     float nearestKey = std::numeric_limits<float>::max();
-    for (int f = 0; f < s.faceCount; ++f) {
-        if (!(e.drawable & (1u << f))) continue;  // a face squashed to nothing
-        const VisualDrawCache::Face& face = e.faces[f];
-        // Facing away from the camera: hidden behind the shape's own front faces.
-        if (glm::dot(face.normal, rel) + face.planeD >= 0) continue;
+    for (std::uint32_t fm = faces; fm; fm &= fm - 1) {
+        const int f = __builtin_ctz(fm);
         const FaceDef& fd = s.faces[f];
-
-        bool whole = true;
-        for (int k = 0; k < fd.n; ++k) whole = whole && viewPt(fd.idx[k]).z > view.nearZ;
-
         Vec2 pts[6];
         int m = 0;
-        if (whole) {
-            // In front of the near plane: the face's corners, each projected once for all
-            // the faces that share it.
-            for (int k = 0; k < fd.n; ++k) pts[k] = screenPt(fd.idx[k]);
+        if ((fd.corners & ~front) == 0) {
+            // In front of the near plane: the face's corners as projected.
+            for (int k = 0; k < fd.n; ++k) pts[k] = screenPts[fd.idx[k]];
             m = fd.n;
         } else {
             // Clip against the near plane in view space, so a road piece under the camera
             // still covers the ground in front of it.
             Vec3 clipped[6];
             for (int k = 0; k < fd.n; ++k) {
-                const Vec3& a = viewPt(fd.idx[k]);
-                const Vec3& b = viewPt(fd.idx[(k + 1) % fd.n]);
+                const Vec3& a = viewPts[fd.idx[k]];
+                const Vec3& b = viewPts[fd.idx[(k + 1) % fd.n]];
                 const bool aIn = a.z > view.nearZ, bIn = b.z > view.nearZ;
                 if (aIn) clipped[m++] = a;
                 if (aIn != bIn) clipped[m++] = a + (b - a) * ((view.nearZ - a.z) / (b.z - a.z));
@@ -449,20 +546,22 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
             if (m < 3) continue;
             for (int k = 0; k < m; ++k) pts[k] = project(view, clipped[k]);
         }
-        if (std::abs(doubleArea(pts, m)) < 2.f * kMinFaceArea) continue;
-        Vec2 mid(0);
-        for (int k = 0; k < m; ++k) mid += pts[k];
-        mid /= static_cast<float>(m);
-        if (keep < 1.f)
+        if (std::abs(polygonDoubleArea(pts, m)) < 2.f * kMinFaceArea) continue;
+        if (keep < 1.f) {
+            Vec2 mid(0);
+            for (int k = 0; k < m; ++k) mid += pts[k];
+            mid /= static_cast<float>(m);
             for (int k = 0; k < m; ++k) pts[k] = mid + (pts[k] - mid) * keep;
+        }
 
         const Vec3 centre = inView(s.centres[f]);
         const float depth = std::max(centre.z, 0.f);
+        const VisualDrawCache::Face& face = e.faces[f];
         if (!(e.litFaces & (1u << f))) {
-            e.faces[f].lit = vis.emissive ? vis.color : lightOnly(shading, vis.color, face.facing);
+            e.faces[f].lit = vis.emissive ? vis.color : lightOnly(fv.shading, vis.color, face.facing);
             e.litFaces |= 1u << f;
         }
-        Rgba c = fogged(shading, face.lit, depth);
+        Rgba c = fogged(fv.shading, face.lit, depth);
         c.a = alpha;
         const float key = glm::length(centre);
         emitPolygon(out, layer, key, c, pts, m);
@@ -473,10 +572,9 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     if (vis.outlineColor.a > 0) {
         // Every corner, the hidden ones too: the outline is the whole shape's. A shape
         // reaching behind the near plane has no outline to draw.
-        bool whole = true;
-        for (int i = 0; i < s.vertCount; ++i) whole = whole && viewPt(i).z > view.nearZ;
-        if (whole) {
-            for (int i = 0; i < s.vertCount; ++i) screenPt(i);
+        const std::uint32_t all = s.vertCount >= 32 ? ~0u : (1u << s.vertCount) - 1;
+        place(all & ~corners);
+        if (front == all) {
             Rgba c = vis.outlineColor;
             c.a *= 1.f - dissolve;
             emitOutline(out, layer, nearestKey, c, vis.outlineWidth, screenPts, s.vertCount);
@@ -507,7 +605,7 @@ void collectVisual(Items& out, const View& view, const Shading& shading, std::ui
     emitLabel(out, layer, nearestKey - 1e-3f, label);
 }
 
-void emitSorted(DrawList& dl, Items& items, std::uint32_t index, const std::vector<Visual*>& all) {
+[[gnu::always_inline]] inline void emitSorted(DrawList& dl, Items& items, std::uint32_t index, const std::vector<Visual*>& all) {
     if (index & kLabelBit) {
         DrawCmd& label = items.labels[index & ~kLabelBit];
         label.textIndex = dl.addString(all[label.textIndex]->label);
@@ -519,6 +617,18 @@ void emitSorted(DrawList& dl, Items& items, std::uint32_t index, const std::vect
     cmd.kind = DrawKind::Quad;
     cmd.color = q.color;
     std::memcpy(cmd.p, q.p, sizeof cmd.p);
+}
+
+// A new number whenever the camera's rotation differs from the last frame's, so the
+// kept view bases are made again only then.
+std::uint64_t viewTurnOf(const glm::mat3& rot) {
+    static glm::mat3 last;
+    static std::uint64_t turn = 0;
+    if (turn == 0 || std::memcmp(&last, &rot, sizeof rot) != 0) {
+        last = rot;
+        ++turn;
+    }
+    return turn;
 }
 
 // A new number whenever the frame's light differs from the last frame's, so the kept
@@ -546,7 +656,8 @@ void buildWorldDrawList(DrawList& dl) {
     dl.add(clear);
     if (!cam) return;
 
-    View view;
+    FrameView fv;
+    View& view = fv.view;
     const WorldPose& eye = cam->transform().world();
     view.rot = glm::mat3_cast(glm::inverse(eye.rot));
     view.pos = eye.pos;
@@ -554,8 +665,22 @@ void buildWorldDrawList(DrawList& dl) {
     view.centreY = Screen::refHeight() * 0.5f;
     view.nearZ = cam->nearClipPlane();
     view.farZ = cam->farClipPlane();
-    const Shading shading = Shading::now();
-    const std::uint64_t shadeStamp = shadeStampOf(shading);
+    fv.shading = Shading::now();
+    fv.shadeStamp = shadeStampOf(fv.shading);
+    fv.viewTurn = viewTurnOf(view.rot);
+    for (std::size_t k = 0; k < kShapeKinds; ++k)
+        for (int l = 0; l < kDetailLevels; ++l) fv.shapes[k][l] = &shapeDef(static_cast<VisualShape>(k), l);
+    fv.halfW = kRefWidth * 0.5f + kEdgeMargin;
+    fv.halfH = view.centreY + kEdgeMargin;
+    fv.lenW = std::sqrt(view.focal * view.focal + fv.halfW * fv.halfW);
+    fv.lenH = std::sqrt(view.focal * view.focal + fv.halfH * fv.halfH);
+
+    // The parts of a car or a road piece ride on their parent: its drawn offset is found
+    // once for all of them (they are made one after another, so they sit together in
+    // the walk) and each part only adds a move of its own.
+    const Engine& engine = Engine::current();
+    const Transform* lastParent = nullptr;
+    Vec3 parentOffset(0);
 
     Items& items = scratch();
     items.clear();
@@ -565,13 +690,25 @@ void buildWorldDrawList(DrawList& dl) {
         // The walk waits on memory more than it computes: ask for the visuals and
         // their objects a few turns ahead.
         if (i + 16 < all.size()) __builtin_prefetch(all[i + 16]);
-        if (i + 8 < all.size()) __builtin_prefetch(&all[i + 8]->gameObject());
+        if (i + 8 < all.size()) {
+            __builtin_prefetch(&all[i + 8]->gameObject());
+            VisualDrawCache::prefetch(*all[i + 8]);
+        }
         if (!v->isActiveAndEnabled() || !v->effectShowing()) continue;
-        collectVisual(items, view, shading, shadeStamp, *v, static_cast<std::uint32_t>(i));
+        const Object& obj = v->gameObject();
+        Vec3 offset(0);
+        if (const Object* up = obj.parent()) {
+            if (&up->transform != lastParent) {
+                lastParent = &up->transform;
+                parentOffset = engine.drawnOffset(*lastParent);
+            }
+            offset = engine.drawnOffsetBelow(obj.transform, parentOffset);
+        } else {
+            offset = engine.drawnOffsetBelow(obj.transform, Vec3(0));
+        }
+        collectVisual(items, fv, *v, offset, static_cast<std::uint32_t>(i));
     }
-    std::sort(items.ground.begin(), items.ground.end(), [](const GroundKey& a, const GroundKey& b) {
-        return a.key != b.key ? a.key < b.key : a.index < b.index;
-    });
+    sortGround(items.ground, items.groundSpare);
     radixSort(items.keys, items.spare);
     for (const GroundKey& k : items.ground) emitSorted(dl, items, k.index, all);
     for (const std::uint64_t k : items.keys) emitSorted(dl, items, static_cast<std::uint32_t>(k), all);

@@ -231,6 +231,46 @@ TEST_F(RenderShapesTest, AVisualMovedTurnedOrResizedDrawsAsANewOneThere) {
     }
 }
 
+// The backends clip every command to the screen, so what lies wholly past one of its
+// edges is left out of the list; a shape any corner of which reaches in is drawn whole,
+// and a label (its text is wider than its shape) stays.
+TEST_F(RenderShapesTest, WhatLiesWhollyPastAnEdgeOfTheScreenAddsNoCommand) {
+    const Camera& cam = makeCamera();
+    // Where a unit box's centre, 20 ahead of the camera, projects just past the right edge.
+    float edge = 0;
+    while (projectPoint(cam, {edge, 0.5f, 10}).x < kRefWidth + 10) edge += 0.01f;
+    struct Case {
+        const char* what;
+        Vec3 at;
+        const char* label;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"far right", {20, 0.5f, 10}, "", false},
+        {"far left", {-20, 0.5f, 10}, "", false},
+        {"high above", {0, 40, 10}, "", false},
+        {"reaching in at the right", {edge, 0.5f, 10}, "", true},
+        {"far right with a label", {20, 0.5f, 10}, "SIGN", true},
+    };
+    for (const auto& c : cases) {
+        Visual& v = make(c.what, c.at, {1, 1, 1});
+        v.label = c.label;
+        dl.clear();
+        buildWorldDrawList(dl);
+        // Every corner past the edge, or some corner on the screen.
+        bool cornerIn = false;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner = c.at + Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+            const Projected p = projectPoint(cam, corner);
+            cornerIn = cornerIn ||
+                       (p.visible && p.x >= 0 && p.x <= kRefWidth && p.y >= 0 && p.y <= Screen::refHeight());
+        }
+        EXPECT_EQ(cornerIn, std::string(c.what) == "reaching in at the right") << c.what;
+        EXPECT_EQ(dl.cmds().size() > 1, c.drawn) << c.what << ": " << dl.cmds().size() << " commands";
+        v.gameObject().setActive(false);
+    }
+}
+
 TEST_F(RenderShapesTest, RoundShapesTakeFewerSidesAsTheyShrinkOnScreen) {
     makeCamera();
     Visual& wheel = make("wheel", {0, 0.5f, 6}, {0.4f, 1, 1}, VisualShape::Cylinder);

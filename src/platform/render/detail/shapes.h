@@ -12,6 +12,7 @@ constexpr int kRing = 12;     // sides of a cylinder or column seen up close
 constexpr int kDiscRing = 16; // sides of a disc
 constexpr int kMaxVerts = 2 * kRing;
 constexpr int kMaxFaces = kRing + 10;
+constexpr std::size_t kShapeKinds = 6;  // VisualShape's values
 
 // Round shapes far away or small on the screen are drawn with fewer sides: a wheel
 // a few dozen pixels across shows no difference between 12 sides and 6, and the
@@ -24,6 +25,7 @@ constexpr float kDetailRadius[] = {48.f, 20.f};
 struct FaceDef {
     std::uint8_t n;
     std::uint8_t idx[4];
+    std::uint32_t corners;  // bit i: verts[i] is one of this face's corners
 };
 
 struct ShapeDef {
