@@ -13,6 +13,25 @@ const TYPES = {
 
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
+/// How varied the page's next drawn frame is (read back from whichever renderer draws):
+/// distinct colours over a sample of pixels and the spread of their brightness.
+export async function pictureLook(page) {
+  return page.evaluate(async () => {
+    const d = (await window.lanerush.pixels()).data;
+    const colours = new Set();
+    let sum = 0, sum2 = 0, n = 0;
+    for (let i = 0; i < d.length; i += 4 * 7) {
+      colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      const l = (d[i] + d[i + 1] + d[i + 2]) / 3;
+      sum += l;
+      sum2 += l * l;
+      ++n;
+    }
+    const mean = sum / n;
+    return { colours: colours.size, spread: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) };
+  });
+}
+
 /// Serves `site` on 127.0.0.1 (a free port, or `port`: the same origin again); resolves
 /// to the server.
 export function serve(site, port = 0) {
@@ -139,21 +158,7 @@ export class PageSession {
   /// Saves a screenshot and checks the canvas holds a drawn picture, not one colour.
   async shot(out, name) {
     await this.page.screenshot({ path: join(out, `${name}.png`) });
-    const look = await this.page.evaluate(() => {
-      const c = document.getElementById("screen");
-      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-      const colours = new Set();
-      let sum = 0, sum2 = 0, n = 0;
-      for (let i = 0; i < d.length; i += 4 * 7) {
-        colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-        const l = (d[i] + d[i + 1] + d[i + 2]) / 3;
-        sum += l;
-        sum2 += l * l;
-        ++n;
-      }
-      const mean = sum / n;
-      return { colours: colours.size, spread: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) };
-    });
+    const look = await pictureLook(this.page);
     if (look.colours < 32) this.fail(`screenshot ${name} looks blank: ${look.colours} colours`);
     if (look.spread < 5) this.fail(`screenshot ${name} is nearly one colour (spread ${look.spread.toFixed(1)})`);
     console.log(`${this.log}: ${name}.png drawn (${look.colours} colours, spread ${look.spread.toFixed(1)})`);

@@ -1,7 +1,10 @@
 // The browser build played in Debian's chromium: served from 127.0.0.1 by a tiny static
 // server, tapped with real pointer events through the splash, the menu and the level grid
 // into campaign level 1, steered with the lane buttons, then reloaded to see the coins
-// earned are still saved. Screenshots go to the output folder, each checked to be drawn.
+// earned are still saved. It draws with WebGL2, the same picture canvas 2D draws, and
+// plays on through a lost context; then the canvas 2D renderer draws on its own, asked
+// for by the page's option and where WebGL2 is missing. Screenshots go to the output
+// folder, each checked to be drawn; the frame figures are printed.
 //
 //   node play_in_browser.mjs <site folder> [<output folder>]
 //
@@ -12,7 +15,7 @@ import { readFile, mkdir, writeFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
 import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
-import { serve, sleep } from "./page_session.mjs";
+import { pictureLook, serve, sleep } from "./page_session.mjs";
 
 const site = resolve(process.argv[2] ?? "build-web/site");
 const out = resolve(process.argv[3] ?? join(site, "..", "web-test"));
@@ -100,24 +103,33 @@ async function closeRemoveAdOffer(page) {
 // Saves a screenshot and checks the canvas holds a drawn picture, not one colour.
 async function shot(page, name) {
   await page.screenshot({ path: join(out, `${name}.png`) });
-  const look = await page.evaluate(() => {
-    const c = document.getElementById("screen");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const colours = new Set();
-    let sum = 0, sum2 = 0, n = 0;
-    for (let i = 0; i < d.length; i += 4 * 7) {
-      colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-      const l = (d[i] + d[i + 1] + d[i + 2]) / 3;
-      sum += l;
-      sum2 += l * l;
-      ++n;
-    }
-    const mean = sum / n;
-    return { colours: colours.size, spread: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) };
-  });
+  const look = await pictureLook(page);
   if (look.colours < 32) fail(`screenshot ${name} looks blank: ${look.colours} colours`);
   if (look.spread < 5) fail(`screenshot ${name} is nearly one colour (spread ${look.spread.toFixed(1)})`);
   console.log(`web test: ${name}.png drawn (${look.colours} colours, spread ${look.spread.toFixed(1)})`);
+}
+
+// The page's own figures: frames, work a frame (the engine and issuing the drawing).
+async function stats(page) {
+  return page.evaluate(() => window.lanerush.stats());
+}
+
+async function renderer(page) {
+  return page.evaluate(() => window.lanerush && window.lanerush.renderer);
+}
+
+// The next frame drawn by WebGL2 and by canvas 2D: anti-aliasing may differ at edges,
+// but every shape and every line of text must stand where canvas 2D puts it, in its
+// colours, so few pixels differ much and hardly any 8 x 8 block's mean moves.
+async function sameAsCanvas(page, name) {
+  step = `the WebGL2 picture matches canvas 2D's (${name})`;
+  const d = await page.evaluate(() => window.lanerush.compareRenderers());
+  if (!d) fail("WebGL2 is not drawing");
+  console.log(`web test: ${name} in WebGL2 against canvas 2D: mean difference ${d.meanDiff.toFixed(2)} / 255, ` +
+              `${(100 * d.farShare).toFixed(3)} % of pixels far apart, ${(100 * d.offBlockShare).toFixed(3)} % of ` +
+              `8 x 8 blocks off (worst ${d.worstBlock.toFixed(0)})`);
+  if (d.meanDiff > 1.5 || d.farShare > 0.005 || d.offBlockShare > 0.001)
+    fail(`the two renderers' pictures differ: ${JSON.stringify(d)}`);
 }
 
 async function firstFrame(page, seconds) {
@@ -126,6 +138,48 @@ async function firstFrame(page, seconds) {
     return st && st.firstFrameMs >= 0 ? st : undefined;
   }, (waited) => `no frame drawn within ${waited} s`, 50);
   return s.firstFrameMs;
+}
+
+// A phone held upright.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+// Canvas 2D on its own: asked for by the page's option (its picture and figures beside
+// WebGL2's), and chosen by itself where the browser has no WebGL2.
+async function canvasRuns(browser, origin) {
+  for (const [name, query, noWebgl] of [["asked for", "?renderer=canvas", false], ["without WebGL2", "", true]]) {
+    step = `canvas 2D ${name}`;
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    if (noWebgl) {
+      await page.addInitScript(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === "webgl2" ? null : get.call(this, kind, ...rest);
+        };
+      });
+    }
+    await page.goto(`${origin}/prepare`);
+    await page.evaluate((k) => localStorage.setItem(k, JSON.stringify({ FirstTime: 2 })), STORE_ITEM);
+    await page.goto(`${origin}/index.html${query}`);
+    const first = Math.round(await firstFrame(page, 60));
+    const drawnBy = await renderer(page);
+    if (drawnBy !== "canvas") fail(`the page draws with ${drawnBy}, not canvas 2D`);
+    await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40);
+    if (!noWebgl) {
+      await shot(page, "menu_canvas");
+      await page.evaluate(() => window.lanerush.resetStats());
+      await sleep(1500);
+      figures.canvas = { firstFrameMs: first, menu: await stats(page) };
+    } else {
+      const look = await pictureLook(page);
+      if (look.colours < 32) fail(`the menu without WebGL2 looks blank: ${look.colours} colours`);
+    }
+    if (errors.length) fail(`the page reported errors:\n  ${errors.join("\n  ")}`);
+    await context.close();
+    console.log(`web test: canvas 2D draws when ${name}`);
+  }
 }
 
 async function main() {
@@ -140,13 +194,12 @@ async function main() {
   });
   const errors = [];
   try {
-    // A phone held upright.
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
-    });
+    const context = await browser.newContext(PHONE);
     const page = await context.newPage();
+    const lossLines = [];
     page.on("pageerror", (e) => errors.push(String(e)));
     page.on("console", (m) => {
+      if (/WebGL2 context was lost/.test(m.text())) lossLines.push(m.text());
       // Missing files are reported by URL below.
       if (m.type() === "error" && !m.text().startsWith("Failed to load resource")) errors.push(m.text());
     });
@@ -165,17 +218,26 @@ async function main() {
     await page.goto(`${origin}/index.html`);
     figures.firstFrameMs = Math.round(await firstFrame(page, 60));
     figures.loadWallMs = Date.now() - t0;
+    step = "WebGL2 draws";
+    figures.renderer = await renderer(page);
+    if (figures.renderer !== "webgl2") fail(`the page draws with ${figures.renderer}, not WebGL2`);
 
     step = "the menu shows";
     await waitFor(page, /^MainMenu\/Canvas\/MainPanel\/PlayButton$/, 40);
     await shot(page, "menu");
+    await sameAsCanvas(page, "the menu");
+    await page.evaluate(() => window.lanerush.resetStats());
+    await sleep(1500);
+    figures.menu = await stats(page);
 
     // 390 x 844 is 9:19.5: the game lays out 1080 x 2337 and draws to every edge of it.
     step = "the page fills the phone";
-    const drawnEdges = () => page.evaluate(() => {
-      const c = document.getElementById("screen");
-      const g = c.getContext("2d");
-      const row = (y) => [0.02, 0.5, 0.98].map((f) => Array.from(g.getImageData(Math.floor(c.width * f), y, 1, 1).data));
+    const drawnEdges = () => page.evaluate(async () => {
+      const c = await window.lanerush.pixels();
+      const row = (y) => [0.02, 0.5, 0.98].map((f) => {
+        const i = (y * c.width + Math.floor(c.width * f)) * 4;
+        return Array.from(c.data.subarray(i, i + 4));
+      });
       return { top: row(1), bottom: row(c.height - 2) };
     });
     const full = await page.evaluate(() => window.lanerush.screen());
@@ -241,6 +303,7 @@ async function main() {
     const right = await waitFor(page, /\/GameplayButtons\/RightButton$/, 30);
     const left = await waitFor(page, /\/GameplayButtons\/LeftButton$/, 30);
     await shot(page, "run");
+    await sameAsCanvas(page, "the run");
 
     step = "press the lane buttons";
     const before = (await report(page)).prefs;
@@ -271,7 +334,29 @@ async function main() {
     step = "frame time during the run";
     await page.evaluate(() => window.lanerush.resetStats());
     await sleep(3000);
-    Object.assign(figures, await page.evaluate(() => window.lanerush.stats()));
+    figures.run = await stats(page);
+
+    // The context goes (as when a phone's GPU resets): canvas 2D draws the game playing
+    // on, the loss is logged once, and WebGL2 draws again once the context is back.
+    step = "a lost WebGL2 context";
+    await page.evaluate(() => {
+      window.lrLoseContext = document.getElementById("screen").getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.lrLoseContext.loseContext();
+    });
+    await waitUntil(10, async () => (await renderer(page)) === "canvas",
+                    async () => `the page draws with ${await renderer(page)} after the loss, not canvas 2D`, 50);
+    const lostAt = await stats(page);
+    await waitUntil(10, async () => (await stats(page)).frames > lostAt.frames + 10,
+                    () => "the game stopped while the context was lost", 100);
+    if (!(await find(page, /\/pauseButton$/))) fail("the run is gone after the context was lost");
+    await shot(page, "context_lost");
+    step = "the WebGL2 context comes back";
+    await page.evaluate(() => window.lrLoseContext.restoreContext());
+    await waitUntil(10, async () => (await renderer(page)) === "webgl2",
+                    async () => `the page draws with ${await renderer(page)} after the context came back`, 50);
+    await shot(page, "context_restored");
+    await sameAsCanvas(page, "the run after the context came back");
+    if (lossLines.length !== 1) fail(`the loss was logged ${lossLines.length} times:\n  ${lossLines.join("\n  ")}`);
 
     step = "level 1 is cleared";
     // The autopilot drives the rest of the run, as in the window test; the menus stay ours.
@@ -321,6 +406,9 @@ async function main() {
     console.log(`web test: ${coins} coins saved and still there after a reload`);
 
     if (errors.length) fail(`the page reported errors:\n  ${errors.join("\n  ")}`);
+    await context.close();
+
+    await canvasRuns(browser, origin);
   } finally {
     await browser.close();
     server.close();
@@ -328,7 +416,9 @@ async function main() {
   figures.wasmBytes = (await readFile(join(site, "lanerush.wasm"))).length;
   figures.wasmGzipBytes = gzipSync(await readFile(join(site, "lanerush.wasm"))).length;
   figures.jsBytes = (await readFile(join(site, "lanerush.js"))).length;
-  figures.pageBytes = (await readFile(join(site, "index.html"))).length + (await readFile(join(site, "lanerush_page.js"))).length;
+  figures.pageBytes = 0;
+  for (const f of ["index.html", "lanerush_page.js", "canvas_renderer.js", "webgl_renderer.js"])
+    figures.pageBytes += (await readFile(join(site, f))).length;
   await writeFile(join(out, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log(`web test: figures ${JSON.stringify(figures)}`);
   console.log("web test: campaign level 1 played in the browser and its coins kept over a reload");

@@ -1,25 +1,18 @@
-// The page around the game's WebAssembly: draws each frame's draw list on the canvas in
-// the game's portrait reference space (1080 wide, as tall as the canvas's shape allows:
-// 1920 at 9:16 to 2520 at 9:21, letterboxed only outside that range), plays the game's PCM clips with
-// Web Audio, and passes taps, clicks, arrow keys and Escape (Back) to the game.
+// The page around the game's WebAssembly: has each frame's draw list drawn on the canvas
+// (webgl_renderer.js, canvas_renderer.js) in the game's portrait reference space (1080
+// wide, as tall as the canvas's shape allows: 1920 at 9:16 to 2520 at 9:21, letterboxed
+// only outside that range), plays the game's PCM clips with Web Audio, and passes taps,
+// clicks, arrow keys and Escape (Back) to the game.
 "use strict";
 
 (function () {
-  const REF_W = 1080;
-  const FLOATS_PER_CMD = 18;
-  const KIND_CLEAR = 0, KIND_QUAD = 1, KIND_OUTLINE = 2, KIND_TEXT = 3, KIND_IMAGE = 4;
-  // DejaVu Sans' ascent and line height per pixel of font size, as the window measures them.
-  const FONT_ASCENT = 0.928, FONT_LINE = 1.164;
-  const FONT_FAMILY = '"DejaVu Sans", "Noto Sans", Roboto, Arial, sans-serif';
-  const MAX_LINES = 16;
+  const D = window.LanerushDraw;
+  const REF_W = D.REF_W;
 
   const canvas = document.getElementById("screen");
-  const ctx = canvas.getContext("2d", { alpha: false });
   const status = document.getElementById("status");
-  const decoder = new TextDecoder("utf-8");
 
   let box = { scale: 1, ox: 0, oy: 0, dpr: 1, refH: 1920 };
-  let pageColour = "";
   let ready = false;
   let last = 0;
 
@@ -41,112 +34,90 @@
     box = { scale: scale, ox: (w - REF_W * scale) / 2, oy: (h - refH * scale) / 2, dpr: dpr, refH: refH };
   }
 
-  function colour(f, i, alphaScale) {
-    const r = Math.round(Math.min(1, Math.max(0, f[i])) * 255);
-    const g = Math.round(Math.min(1, Math.max(0, f[i + 1])) * 255);
-    const b = Math.round(Math.min(1, Math.max(0, f[i + 2])) * 255);
-    const a = Math.min(1, Math.max(0, f[i + 3])) * alphaScale;
-    return "rgba(" + r + "," + g + "," + b + "," + a + ")";
-  }
+  // The renderer: WebGL2 where the browser has it, canvas 2D where it has not or when the
+  // page asks for it (?renderer=canvas). While a lost WebGL2 context is away, canvas 2D
+  // draws on a canvas laid over the first (which keeps taking the touches), so the game
+  // is seen playing on; when the browser gives the context back, WebGL2 draws again.
+  const askedForCanvas = new URLSearchParams(window.location.search).get("renderer") === "canvas";
+  let gpu = null, flat = null, cover = null;
 
-  function quadPath(p) {
-    const s = box.scale, ox = box.ox, oy = box.oy;
-    ctx.beginPath();
-    ctx.moveTo(ox + p[0] * s, oy + p[1] * s);
-    ctx.lineTo(ox + p[2] * s, oy + p[3] * s);
-    ctx.lineTo(ox + p[4] * s, oy + p[5] * s);
-    ctx.lineTo(ox + p[6] * s, oy + p[7] * s);
-    ctx.closePath();
-  }
-
-  // Lines, a font size that fits the rect (as the window fits it), then centred vertically.
-  function drawText(f, o, text) {
-    if (!text || f[o + 4] <= 0) return;
-    const s = box.scale;
-    let px = Math.min(400, Math.max(4, Math.round(f[o + 14] * s)));
-    const rx = box.ox + f[o + 5] * s, ry = box.oy + f[o + 6] * s, rw = f[o + 7] * s, rh = f[o + 8] * s;
-    const lines = text.split("\n").slice(0, MAX_LINES);
-    const measure = function (size) {
-      ctx.font = size + "px " + FONT_FAMILY;
-      let widest = 0;
-      for (const l of lines) widest = Math.max(widest, l ? ctx.measureText(l).width : 0);
-      return { widest: widest, total: lines.length * size * FONT_LINE };
-    };
-    let m = measure(px);
-    let k = 1;
-    if (rw > 0 && m.widest > rw) k = rw / m.widest;
-    if (lines.length > 1 && rh > 0 && m.total > rh) k = Math.min(k, rh / m.total);
-    if (k < 1 && px > 4) {
-      px = Math.max(4, Math.floor(px * k));
-      m = measure(px);
-      k = 1;
-      if (rw > 0 && m.widest > rw) k = rw / m.widest;
-      if (lines.length > 1 && rh > 0 && m.total > rh) k = Math.min(k, rh / m.total);
+  function coverRenderer() {
+    if (!cover) {
+      const c = document.createElement("canvas");
+      c.style.cssText = "position: absolute; left: 0; top: 0; pointer-events: none;";
+      canvas.parentNode.appendChild(c);
+      cover = D.createCanvasRenderer(c);
     }
-    const size = px * k;
-    ctx.font = size + "px " + FONT_FAMILY;
-    ctx.fillStyle = colour(f, o + 1, 1);
-    const align = f[o + 16];
-    ctx.textAlign = align === 0 ? "left" : align === 2 ? "right" : "center";
-    const x = align === 0 ? rx : align === 2 ? rx + rw : rx + rw / 2;
-    let y = ry + (rh - m.total * k) / 2;
-    for (const l of lines) {
-      if (l) ctx.fillText(l, x, y + size * FONT_ASCENT);
-      y += size * FONT_LINE;
-    }
+    cover.canvas.style.display = "";
+    return cover;
   }
 
-  function drawFrame(ptr) {
-    const u32 = Module.HEAPU32, f32 = Module.HEAPF32, u8 = Module.HEAPU8;
-    const count = u32[ptr >> 2], cmds = u32[(ptr >> 2) + 1] >> 2;
-    const offsets = u32[(ptr >> 2) + 3] >> 2, bytes = u32[(ptr >> 2) + 4];
-    const str = function (i) {
-      return decoder.decode(u8.subarray(bytes + u32[offsets + i], bytes + u32[offsets + i + 1]));
-    };
-    const s = box.scale;
-    const clipW = REF_W * s, clipH = box.refH * s;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#000";
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(box.ox, box.oy, clipW, clipH);
-    ctx.clip();
-    ctx.lineJoin = "miter";
-    const p = new Float32Array(8);
-    for (let c = 0; c < count; ++c) {
-      const o = cmds + c * FLOATS_PER_CMD;
-      const kind = f32[o];
-      if (kind === KIND_CLEAR) {
-        ctx.fillStyle = colour(f32, o + 1, 1).replace(/,[^,]*\)$/, ",1)");
-        if (ctx.fillStyle !== pageColour) document.body.style.background = pageColour = ctx.fillStyle;
-        ctx.fillRect(box.ox, box.oy, clipW, clipH);
-      } else if (kind === KIND_QUAD) {
-        if (f32[o + 4] <= 0) continue;
-        for (let i = 0; i < 8; ++i) p[i] = f32[o + 5 + i];
-        quadPath(p);
-        ctx.fillStyle = colour(f32, o + 1, 1);
-        ctx.fill();
-      } else if (kind === KIND_OUTLINE) {
-        if (f32[o + 4] <= 0) continue;
-        for (let i = 0; i < 8; ++i) p[i] = f32[o + 5 + i];
-        quadPath(p);
-        ctx.strokeStyle = colour(f32, o + 1, 1);
-        ctx.lineWidth = Math.max(0.5, f32[o + 13] * s);
-        ctx.stroke();
-      } else if (kind === KIND_IMAGE) {
-        // No art yet: a sprite is its tinted rect, cut from the left by its fill.
-        const fill = Math.min(1, Math.max(0, f32[o + 15]));
-        const w = f32[o + 7] * fill;
-        if (w <= 0 || f32[o + 4] <= 0) continue;
-        ctx.fillStyle = colour(f32, o + 1, 1);
-        ctx.fillRect(box.ox + f32[o + 5] * s, box.oy + f32[o + 6] * s, w * s, f32[o + 8] * s);
-      } else if (kind === KIND_TEXT) {
-        const si = f32[o + 17];
-        if (si >= 0) drawText(f32, o, str(si));
+  function active() {
+    if (gpu && !gpu.lost()) return gpu;
+    return flat || cover;
+  }
+
+  if (!askedForCanvas) {
+    gpu = D.createWebglRenderer(canvas, function () {
+      console.warn("Web: the WebGL2 context was lost; drawing with canvas 2D until the browser restores it");
+      coverRenderer();
+    }, function () {
+      if (cover) cover.canvas.style.display = "none";
+    });
+  }
+  // A canvas that took a WebGL2 context and could not use it has no 2D one left.
+  if (!gpu) flat = D.createCanvasRenderer(canvas) || coverRenderer();
+  console.log(gpu ? "Web: drawing with WebGL2" :
+              "Web: drawing with canvas 2D (" + (askedForCanvas ? "renderer=canvas asked for" : "no WebGL2 here") + ")");
+
+  // Tests' requests, answered in the frame after its drawing: the picture's pixels, and
+  // the same frame drawn by both renderers, compared.
+  const wanted = { pixels: [], compare: [], sideCanvas: null, side: null };
+
+  function comparePictures(a, b) {
+    const w = Math.min(a.width, b.width), h = Math.min(a.height, b.height), B = 8;
+    const bw = Math.ceil(w / B), bh = Math.ceil(h / B);
+    const blocks = new Float64Array(bw * bh * 3);
+    let sum = 0, far = 0;
+    for (let y = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x) {
+        const i = (y * a.width + x) * 4, j = (y * b.width + x) * 4, k = ((y / B | 0) * bw + (x / B | 0)) * 3;
+        const dr = a.data[i] - b.data[j], dg = a.data[i + 1] - b.data[j + 1], db = a.data[i + 2] - b.data[j + 2];
+        const d = Math.max(Math.abs(dr), Math.abs(dg), Math.abs(db));
+        sum += d;
+        if (d > 64) ++far;
+        blocks[k] += dr; blocks[k + 1] += dg; blocks[k + 2] += db;
       }
     }
-    ctx.restore();
+    // Anti-aliasing moves coverage about inside a block; a shape or text that is out of
+    // place or off colour changes the block's mean.
+    let worst = 0, offBlocks = 0;
+    for (let k = 0; k < blocks.length; k += 3) {
+      const d = Math.max(Math.abs(blocks[k]), Math.abs(blocks[k + 1]), Math.abs(blocks[k + 2])) / (B * B);
+      worst = Math.max(worst, d);
+      if (d > 24) ++offBlocks;
+    }
+    return { width: w, height: h, meanDiff: sum / (w * h), farShare: far / (w * h), worstBlock: worst,
+             offBlockShare: offBlocks / (bw * bh) };
+  }
+
+  function answerRequests(r, frame) {
+    if (wanted.pixels.length) {
+      const px = r.pixels();
+      for (const ok of wanted.pixels.splice(0)) ok(px);
+    }
+    if (wanted.compare.length && r === gpu) {
+      const a = gpu.pixels();
+      if (!wanted.sideCanvas) {
+        wanted.sideCanvas = document.createElement("canvas");
+        wanted.side = D.createCanvasRenderer(wanted.sideCanvas);
+      }
+      wanted.sideCanvas.width = canvas.width;
+      wanted.sideCanvas.height = canvas.height;
+      wanted.side.draw(frame, box);
+      const result = comparePictures(a, wanted.side.pixels());
+      for (const ok of wanted.compare.splice(0)) ok(result);
+    }
   }
 
   function frame(now) {
@@ -160,7 +131,18 @@
     const t0 = performance.now();
     const ptr = Module._lr_web_frame(dt);
     stats.engineMs += performance.now() - t0;
-    if (ptr) drawFrame(ptr);
+    const r = active();
+    let drawn = null;
+    if (ptr && r) {
+      if (r.canvas !== canvas && (r.canvas.width !== canvas.width || r.canvas.height !== canvas.height)) {
+        r.canvas.width = canvas.width;
+        r.canvas.height = canvas.height;
+        r.canvas.style.width = canvas.clientWidth + "px";
+        r.canvas.style.height = canvas.clientHeight + "px";
+      }
+      drawn = D.readFrame(Module, ptr);
+      r.draw(drawn, box);
+    }
     const work = performance.now() - t0;
     stats.frames += 1;
     stats.workMs += work;
@@ -169,6 +151,7 @@
       stats.firstFrameMs = performance.now();
       status.remove();
     }
+    if (drawn) answerRequests(r, drawn);
   }
 
   // Page pixels (CSS) to the reference space the game's buttons live in.
@@ -334,6 +317,19 @@
     },
     // The autopilot plays each run (as the window's LR_WINDOW_AUTOPILOT=on).
     autopilot: function (on) { if (ready) Module._lr_web_autopilot(on ? 1 : 0); },
+    // What draws the game now: "webgl2" or "canvas".
+    get renderer() {
+      const r = active();
+      return r ? r.name : "none";
+    },
+    // The next frame's picture, top row first: { width, height, data (RGBA bytes) }.
+    pixels: function () { return new Promise(function (ok) { wanted.pixels.push(ok); }); },
+    // The next frame drawn by WebGL2 and by canvas 2D, and how far the two pictures are
+    // apart (null unless WebGL2 draws now).
+    compareRenderers: function () {
+      if (active() !== gpu) return Promise.resolve(null);
+      return new Promise(function (ok) { wanted.compare.push(ok); });
+    },
     stats: function () {
       return {
         firstFrameMs: stats.firstFrameMs,
@@ -342,6 +338,7 @@
         meanEngineMs: stats.frames ? stats.engineMs / stats.frames : 0,
         maxWorkMs: stats.workMax,
         meanIntervalMs: stats.intervals ? stats.intervalMs / stats.intervals : 0,
+        renderer: active() ? active().name : "none",
       };
     },
     resetStats: function () {
