@@ -265,7 +265,9 @@ async function main() {
     // The origin's storage, looked at before the game's first frame: a fresh install.
     await page.goto(`${origin}/fresh`);
     if (await page.evaluate(() => localStorage.length)) s.fail("the browser's storage is not empty at the start");
-    await page.goto(`${origin}/index.html`);
+    // Canvas 2D draws (the page's option): headless Chromium composites a WebGL2 canvas
+    // of a phone's size at a few frames a second, and this session is about its touches.
+    await page.goto(`${origin}/index.html?renderer=canvas`);
     await firstLaunch(s).catch(async (e) => {
       // The screen the player was stuck on, for a look.
       await page.screenshot({ path: join(out, "failed.png") }).catch(() => {});
