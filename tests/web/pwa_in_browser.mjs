@@ -155,7 +155,10 @@ async function main() {
 
     // 1. Build A, online.
     s.step = "build A loads";
-    await page.goto(`${origin}/index.html`);
+    // Canvas 2D draws (the page's option; the worker keeps the page by its path): with
+    // WebGL2 drawing in headless Chromium, build B's worker was not seen installing after
+    // the reload within the wait. WebGL2 is played in play_in_browser.mjs.
+    await page.goto(`${origin}/index.html?renderer=canvas`);
     await menu(s);
     s.step = "the worker keeps build A";
     await waitForBuild(s, idA);
@@ -173,9 +176,18 @@ async function main() {
     for (const [k, v] of Object.entries(want)) if (m[k] !== v) s.fail(`manifest ${k} is ${JSON.stringify(m[k])}, not ${JSON.stringify(v)}`);
     // The colours are the game's own background: the menu's sky beside its title, as the
     // screen shows it (whatever the canvas draws with). A PNG's first pixel is stored as is.
-    const px = await page.screenshot({ clip: { x: 2, y: 169, width: 1, height: 1 } });
-    const rgb = inflateSync(pngData(px)).subarray(1, 4);
-    const sky = "#" + Array.from(rgb, (v) => v.toString(16).padStart(2, "0")).join("");
+    // The remove-ads offer opens over the menu and dims it: the sky is read once a player
+    // has closed it (a WebGL2 canvas in headless Chromium draws a few frames a second, so
+    // the offer is often up by now).
+    let sky = "";
+    for (const deadline = Date.now() + 20000; Date.now() < deadline; await sleep(200)) {
+      const r = await s.report();
+      if ((await s.answerServices(r)) || r.buttons.some((b) => /\/RemoveAdPanel\//.test(b.path))) continue;
+      const px = await page.screenshot({ clip: { x: 2, y: 169, width: 1, height: 1 } });
+      const rgb = inflateSync(pngData(px)).subarray(1, 4);
+      sky = "#" + Array.from(rgb, (v) => v.toString(16).padStart(2, "0")).join("");
+      if (sky === m.theme_color) break;
+    }
     const theme = await page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
     if (m.theme_color !== sky || m.background_color !== sky || theme !== sky)
       s.fail(`theme ${m.theme_color}, background ${m.background_color}, page theme ${theme}; the game's background is ${sky}`);
@@ -308,7 +320,7 @@ async function main() {
     const s2 = new PageSession(page2, "pwa test");
     s2.step = "no manifest";
     s2.popups = [/^MainMenu\/Canvas\/RemoveAdPanel\/RemoveAdCloseButton$/];
-    await page2.goto(`http://127.0.0.1:${bare.address().port}/index.html`);
+    await page2.goto(`http://127.0.0.1:${bare.address().port}/index.html?renderer=canvas`);
     await menu(s2);
     await s2.touchAndLeave(PLAY);
     await s2.waitFor(/^MainMenu\/Canvas\/ModesPanel\/CampaignButton$/, 20);
