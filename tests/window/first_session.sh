@@ -62,10 +62,11 @@ wait_for() {
   done
 }
 
-# Clicks the button matching $1 once it shows.
+# Clicks the button matching $1 once it shows (within 60 s: a machine running other
+# tests beside this one can take half a minute over a scene load).
 click() {
   step="click $1"
-  wait_for "$1" "${2:-30}"
+  wait_for "$1" "${2:-60}"
   local xy
   xy="$(place "$1")" || fail "the button went away"
   click_at "$xy"
@@ -210,7 +211,7 @@ click '/DailyRewardPanel/Day1/ClaimButton$' 60
 shot second_launch_claimed
 click_and_leave '/DailyRewardPanel/CongratulationPanel/CongoCloseButton$'
 click_and_leave '^MainMenu/Canvas/DailyRewardPanel/BackButton$'
-wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 30
+wait_for '^MainMenu/Canvas/MainPanel/PlayButton$' 60
 quit_by_menu
 after="$(prefs_get Coins)"
 [ "$after" -gt "$coins" ] || fail "the daily reward paid nothing: $coins coins before, $after after"
