@@ -3,7 +3,9 @@
 // and five more under the timed regime: every hazard sent through its manager every
 // 10 s, a draw list each frame. Then the same regime is timed. One iteration is one
 // 1/60 s frame (hooks, physics steps, triggers, routines, tweens, UI layout) plus the
-// frame's draw list.
+// frame's draw list; BM_GameplayFrame times a fixed kTimedFrames of them whatever
+// --benchmark_min_time says, so its figures cover the same stretch of play each run
+// (a short run's allocation share swung with its length).
 //   median_us, p99_us: per-frame wall time over the timed frames (own collection).
 //   allocs_per_frame: heap allocations inside the timed frames only (hazards re-sent
 //     between frames with the timer paused are not counted).
@@ -56,6 +58,8 @@ constexpr double kWarmSeconds = 180;
 constexpr int kHazardEvery = 600;
 /// Rounds of hazards after the autopilot's warm-up, before anything is timed.
 constexpr int kWarmRounds = 30;
+/// Frames BM_GameplayFrame times: 50 rounds of hazards, over eight minutes of play.
+constexpr int kTimedFrames = 30000;
 
 double now() {
     using namespace std::chrono;
@@ -204,7 +208,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(r.engine->liveRoutines());
     if (left) state.SkipWithError("the run ended while frames were timed (figures include a scene change)");
 }
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(kTimedFrames);
 
 // The frame's draw list alone (world, then UI), rebuilt on one unchanging frame of the run.
 void BM_GameplayDrawList(benchmark::State& state) {
