@@ -6,6 +6,7 @@
 #include "app/desktop/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_heap_count.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
@@ -73,12 +74,20 @@ public:
 
 // Headless: frames of one physics step of real time, as fast as the CPU allows, until
 // the game quits or the process is asked to stop (the store still flushes then).
-void runHeadless(Engine& engine, bool firstFrameOnly) {
-    if (firstFrameOnly) {
+void runHeadless(Engine& engine, const FrontEndOptions& opts) {
+    if (opts.firstFrame) {
         engine.tick(Engine::kFixedStep);
         // Flushed at once: the start-up measure times this line, not the teardown after it.
         std::fputs("first frame\n", stdout);
         std::fflush(stdout);
+        return;
+    }
+    if (opts.countAllocations) {
+        // The first minute goes to the splash, the menu and the first run's start, which
+        // build what every later frame reuses.
+        FrameHeapCount count(engine, 60);
+        while (!Application::quitRequested() && !g_stopSignal) count.tick(Engine::kFixedStep);
+        std::cout << count.summary() << std::endl;
         return;
     }
     while (!Application::quitRequested() && !g_stopSignal) engine.tick(Engine::kFixedStep);
@@ -103,6 +112,7 @@ void startServices(const FrontEndOptions& opts) {
 constexpr const char* kUsage =
     "usage: lanerush [--headless] [--drive] [--data-dir DIR] [--seed N] "
     "[--device-memory-mb N] [--remote-config FILE|URL] [--switch-defaults FILE] [--first-frame]\n"
+    "       [--count-allocations] (headless: the heap allocations of warm frames, printed at the end)\n"
     "       lanerush [--headless] --autoplay --level N|--endless [--minutes M]|--all-levels [--seed N] ...\n"
     "       lanerush [--headless] --autoplay --session [--minutes M] [--seed N] (a new player's ad load)";
 
@@ -210,6 +220,8 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
             o.deviceMemoryMb = n;
         } else if (a == "--first-frame") {
             o.firstFrame = true;
+        } else if (a == "--count-allocations") {
+            o.countAllocations = true;
         } else if (a == "--autoplay") {
             ap.on = true;
         } else if (a == "--endless") {
@@ -245,6 +257,10 @@ std::optional<FrontEndOptions> parseFrontEndArgs(const std::vector<std::string>&
     if (o.drive) o.headless = true;
     if (o.firstFrame && (o.drive || ap.on || !o.headless)) {
         error = "--first-frame goes with --headless alone (not --drive or --autoplay)";
+        return std::nullopt;
+    }
+    if (o.countAllocations && (!o.headless || o.drive || o.firstFrame)) {
+        error = "--count-allocations goes with --headless (not --drive or --first-frame)";
         return std::nullopt;
     }
     if (!checkAutoplay(ap, o, error)) return std::nullopt;
@@ -322,7 +338,7 @@ int runFrontEnd(int argc, char** argv) {
                 engine.system<SessionPlayer>().start(*opts->session, std::cout);
             }
             if (opts->headless)
-                runHeadless(engine, opts->firstFrame);
+                runHeadless(engine, *opts);
             else
                 code = runWindow(engine, *opts);
         }

@@ -25,6 +25,9 @@ struct FrontEndOptions {
     /// --first-frame: headless, print "first frame" once the splash has run one frame, then quit
     /// (the start-up measure, tools/startup_time.py).
     bool firstFrame = false;
+    /// --count-allocations: headless, print at the end the heap allocations of the frames after
+    /// the first minute that load no scene (FrameHeapCount).
+    bool countAllocations = false;
 };
 
 /// Parses the front end's flags; on a bad flag returns nullopt and sets error.
