@@ -46,6 +46,32 @@ TEST(FirstFrameFlagTest, OnlyAcceptedHeadlessAndAlone) {
     EXPECT_FALSE(parseFrontEndArgs({"--headless"}, error)->firstFrame);
 }
 
+TEST(CountAllocationsFlagTest, OnlyAcceptedWithTheHeadlessLoop) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"--headless", "--autoplay", "--endless", "--minutes", "60", "--count-allocations"}, true},
+        {{"--count-allocations", "--headless"}, true},
+        {{"--count-allocations"}, false},  // the window's frames wait on the display
+        {{"--drive", "--count-allocations"}, false},
+        {{"--headless", "--first-frame", "--count-allocations"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto o = parseFrontEndArgs(c.args, error);
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(o.has_value(), c.accepted) << joined << error;
+        if (o) EXPECT_TRUE(o->countAllocations) << joined;
+        else EXPECT_NE(error.find("--count-allocations"), std::string::npos) << joined << error;
+    }
+    std::string error;
+    EXPECT_FALSE(parseFrontEndArgs({"--headless", "--autoplay", "--endless"}, error)->countAllocations)
+        << "off by default: the autopilot's output stays as it was";
+}
+
 TEST(SessionFlagTest, TheSessionGoesWithAutoplayAloneAndTakesItsMinutesAndSeed) {
     std::string error;
     const auto o = parseFrontEndArgs({"--headless", "--autoplay", "--session", "--minutes", "20", "--seed", "3",

@@ -17,8 +17,6 @@
 #include <new>
 
 namespace lr::detail {
-// Set before main, so any allocation main makes is counted and heapCounted() is true.
-[[maybe_unused]] inline const bool g_heapCountingOn = (g_heapCounted = true);
 
 inline void* countedAllocate(std::size_t n) {
     g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
