@@ -1,5 +1,6 @@
 #include "platform/core/recycler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -34,6 +35,10 @@ struct FreeBlock {
 struct Shelves {
     std::array<FreeBlock*, kClasses + 1> heads{};
     RecyclerStats stats;
+    // Room set aside by recyclerReserve: a class whose shelf is empty takes its block
+    // from here before it asks the heap.
+    char* roomNext = nullptr;
+    char* roomEnd = nullptr;
 };
 
 // Constant-initialised and trivially destroyed: usable before main and after it.
@@ -53,7 +58,13 @@ void* recycledAllocate(std::size_t n) {
             s.stats.bytes -= k * kGrain;
             return b;
         }
-        return ::operator new(k * kGrain);
+        const std::size_t bytes = k * kGrain;
+        if (static_cast<std::size_t>(s.roomEnd - s.roomNext) >= bytes) {
+            void* p = s.roomNext;
+            s.roomNext += bytes;
+            return p;
+        }
+        return ::operator new(bytes);
     }
     return ::operator new(n);
 }
@@ -73,6 +84,29 @@ void recycledFree(void* p, std::size_t n) noexcept {
     ::operator delete(p);
 }
 
-RecyclerStats recyclerStats() { return g_shelves.stats; }
+void recyclerReserve(std::size_t bytes) {
+    if (!kKeepBlocks) return;
+    Shelves& s = g_shelves;
+    const std::size_t left = static_cast<std::size_t>(s.roomEnd - s.roomNext);
+    if (left >= bytes) return;
+    // What is left of the old room goes to the shelves, a block of the largest class
+    // that fits at a time, so none of it is lost.
+    while (s.roomEnd - s.roomNext >= static_cast<std::ptrdiff_t>(kGrain)) {
+        const std::size_t k = std::min(kClasses, static_cast<std::size_t>(s.roomEnd - s.roomNext) / kGrain);
+        recycledFree(s.roomNext, k * kGrain);
+        s.roomNext += k * kGrain;
+    }
+    // Never given back, as the blocks on the shelves are not: the room is at most what
+    // the busiest moment so far held, plus one reserve.
+    s.roomNext = static_cast<char*>(::operator new(bytes));
+    s.roomEnd = s.roomNext + bytes / kGrain * kGrain;
+    s.stats.reserved += bytes;
+}
+
+RecyclerStats recyclerStats() {
+    RecyclerStats st = g_shelves.stats;
+    st.roomLeft = static_cast<std::size_t>(g_shelves.roomEnd - g_shelves.roomNext);
+    return st;
+}
 
 }  // namespace lr::detail

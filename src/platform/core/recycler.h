@@ -5,7 +5,8 @@
 // of the same size, so a warm run makes and destroys things without asking the heap.
 //
 // Main thread only, like the entities themselves (their slot table is not locked
-// either). The blocks kept are at most what the busiest moment so far held.
+// either). The blocks kept are at most what the busiest moment so far held; a scene's
+// load sets room aside (recyclerReserve) for a busier moment still to come.
 // Under AddressSanitizer every block goes straight to the heap, so a use after a
 // destroy is still caught.
 #include <cstddef>
@@ -20,10 +21,18 @@ void* recycledAllocate(std::size_t n);
 /// Gives back a block from recycledAllocate(n), with the same n.
 void recycledFree(void* p, std::size_t n) noexcept;
 
-/// Blocks kept for reuse now, and their bytes (for tests and the bench).
+/// Sets aside at least this many bytes, in one heap block, for the blocks the shelves
+/// cannot serve, unless that much is set aside already. A scene's load calls it, so its
+/// play makes its first explosion or its busiest moment without asking the heap.
+void recyclerReserve(std::size_t bytes);
+
+/// Blocks kept for reuse now, and their bytes; the room set aside and still free, and all
+/// the room ever set aside (for tests and the bench).
 struct RecyclerStats {
     std::size_t blocks = 0;
     std::size_t bytes = 0;
+    std::size_t roomLeft = 0;
+    std::size_t reserved = 0;
 };
 RecyclerStats recyclerStats();
 
