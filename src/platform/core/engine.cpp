@@ -2,6 +2,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/recycler.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,6 +12,8 @@ namespace {
 
 Engine* g_current = nullptr;
 constexpr double kEps = 1e-9;
+// Room for the scene parts a scene's play makes beyond what the shelves hold.
+constexpr std::size_t kSceneRoomBytes = 256 * 1024;
 
 bool keyLess(const Component* a, const Component* b) {
     // components_ holds nulls only between a destroy and the compaction after it;
@@ -573,6 +576,9 @@ void Engine::loadSceneImmediate(int index) {
         ConstructionScope scope;
         if (build) build();
     }
+    // The scene's play makes things (an explosion, a trap, a busier moment than any so
+    // far) from room set aside here, in the load, rather than from the heap mid-frame.
+    detail::recyclerReserve(kSceneRoomBytes);
     startsPending_ = true;
 }
 
