@@ -67,7 +67,9 @@ void dressCoin(Object& item, float scale) {
     if (Visual* own = item.getComponent<Visual>()) own->shape = VisualShape::Column;
     addPart(item, scale, "Rim", {0, -0.04f, 0}, kCoinRim, {1.3f, 0.2f, 1.3f}, "", VisualShape::Column);
     // The sign sits on the coin's own top: a face drawn over it would hide it.
-    if (Visual* own = item.getComponent<Visual>()) own->label = "$";
+    // assign(1, '$'), not = "$": g++ 12 at -O3 reads the latter as a copy of unbounded
+    // length (a false stringop-overflow) and fails the -Werror build.
+    if (Visual* own = item.getComponent<Visual>()) own->label.assign(1, '$');
 }
 
 // A red jerry can standing up: a dark recess, a carrying handle and a yellow spout cap.

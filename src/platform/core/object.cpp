@@ -401,7 +401,13 @@ std::string Object::path() const {
             if (s && !s->parent_ && s->name == name && s->persistentRoot_ == persistentRoot_) ++k;
         }
     }
-    if (k > 0) segment += "[" + std::to_string(k) + "]";
+    if (k > 0) {
+        // Appended piece by piece: g++ 12 at -O3 reads "[" + to_string(k) as a copy of
+        // unbounded length (a false stringop-overflow) and fails the -Werror build.
+        segment += '[';
+        segment += std::to_string(k);
+        segment += ']';
+    }
     return parent_ ? parent_->path() + "/" + segment : segment;
 }
 
