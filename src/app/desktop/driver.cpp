@@ -151,7 +151,12 @@ std::string help(const DriverCall&) {
     r["commands"] = Reply::array();
     for (const DriverCommand& row : commands()) {
         std::string head(row.name);
-        if (!row.operation.empty()) head += " " + std::string(row.operation);
+        // Appended piece by piece: g++ 12 at -O3 reads " " + string as a copy of unbounded
+        // length (a false stringop-overflow) and fails the -Werror build.
+        if (!row.operation.empty()) {
+            head += ' ';
+            head += row.operation;
+        }
         if (row.forms.empty()) r["commands"].push_back(head);
         for (std::string_view form : row.forms) r["commands"].push_back(head + " " + std::string(form));
     }
