@@ -42,6 +42,10 @@ void PickablePoolingManager::start() {
             Log::info("PickablePoolingManager {}: PoolingObject is Null, no copies made", gameObject().name);
         return;
     }
+    // Every copy is in one list or the other: room for all of them in both, so moving a
+    // copy between them never grows a list in the middle of a run.
+    PoolActive.reserve(PoolActive.size() + static_cast<std::size_t>(PoolingObjectFrequency));
+    PoolDeActive.reserve(PoolDeActive.size() + static_cast<std::size_t>(PoolingObjectFrequency));
     for (int i = 0; i < PoolingObjectFrequency; ++i) {
         Object& copy = PoolingObject(&gameObject());
         copy.setActive(false);
