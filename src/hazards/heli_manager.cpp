@@ -222,7 +222,11 @@ void HeliManager::showProgress(int collected) {
 }
 
 void HeliManager::showWordComplete(const std::string& word) {
-    if (UiText* t = WordCompleteText.get()) t->text = "Word Completed: " + word;
+    if (UiText* t = WordCompleteText.get()) {
+        // Written into the text's own storage, which the last word left big enough.
+        t->text.assign("Word Completed: ");
+        t->text += word;
+    }
     if (UiRect* banner = WordComplete.get()) {
         tween::sequence(*this)
             .append(tween::anchorPos(*this, *banner, Vec2(0, 0), 1))
