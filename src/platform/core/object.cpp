@@ -6,8 +6,10 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/euler_angles.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +22,18 @@ constexpr float kDeg = 3.14159265358979323846f / 180.f;
 bool nearlyIdentity(const Quat& q) { return std::abs(std::abs(q.w) - 1.f) < 1e-6f; }
 
 float safeDiv(float a, float b) { return b == 0.f ? 0.f : a / b; }
+
+// A pose that neither turns nor scales. Most are exactly the identity, which a test of
+// the bits settles at once; the comparisons decide the rest (a zero of either sign).
+const WorldPose kIdentity;
+
+bool plain(const WorldPose& w) {
+    if (std::memcmp(&w.rot, &kIdentity.rot, sizeof(Quat)) == 0 &&
+        std::memcmp(&w.scale, &kIdentity.scale, sizeof(Vec3)) == 0)
+        return true;
+    return w.rot.w == 1.f && w.rot.x == 0.f && w.rot.y == 0.f && w.rot.z == 0.f && w.scale.x == 1.f &&
+           w.scale.y == 1.f && w.scale.z == 1.f;
+}
 
 using TRS = WorldPose;
 
@@ -66,10 +80,16 @@ Transform* Transform::parent() const {
 
 void Transform::dirtySubtree() {
     dirty_ = true;
+    if (watchers_ != 0 && watchList_) watchList_->push_back(this);
     if (!cleanBelow_) return;
     cleanBelow_ = false;
     for (Object* c : owner_->children())
         if (!c->transform.dirty_) c->transform.dirtySubtree();
+}
+
+void Transform::unwatch() {
+    if (watchers_ == 0) return;
+    if (--watchers_ == 0 && watchList_) std::erase(*watchList_, this);
 }
 
 const WorldPose& Transform::refold() const {
@@ -79,8 +99,7 @@ const WorldPose& Transform::refold() const {
     if (par) par->cleanBelow_ = true;
     // Most parents neither turn nor scale (the road, the pools, the scene roots): their
     // fold is a sum, equal to the full one but for the sign of a zero.
-    if (above.rot.w == 1.f && above.rot.x == 0.f && above.rot.y == 0.f && above.rot.z == 0.f && above.scale.x == 1.f &&
-        above.scale.y == 1.f && above.scale.z == 1.f) {
+    if (plain(above)) {
         world_.pos = above.pos + localPos_;
         world_.rot = localRot_;
         world_.scale = localScale_;
@@ -103,31 +122,35 @@ Vec3 Transform::lossyScale() const { return world().scale; }
 void Transform::setPosition(const Vec3& p) {
     noteStepMove();
     const Transform* par = parent();
-    if (!par) {
-        localPos_ = p;
-    } else {
+    Vec3 local = p;
+    if (par) {
         const WorldPose& w = par->world();
         // Under a parent that neither turns nor scales (the usual case) the inverse is a
         // difference: the same value, without the quaternion's inverse and divisions.
-        if (w.rot.w == 1.f && w.rot.x == 0.f && w.rot.y == 0.f && w.rot.z == 0.f && w.scale.x == 1.f &&
-            w.scale.y == 1.f && w.scale.z == 1.f)
-            localPos_ = p - w.pos;
+        if (plain(w))
+            local = p - w.pos;
         else
-            localPos_ = inverseOf(w, p);
+            local = inverseOf(w, p);
     }
+    if (sameBits(localPos_, local)) return;
+    localPos_ = local;
     changed();
 }
 
 void Transform::setLocalRotation(const Quat& q) {
-    localRot_ = glm::normalize(q);
+    const Quat r = glm::normalize(q);
+    const bool same = sameBits(localRot_, r);
+    localRot_ = r;
     localEuler_ = eulerFromQuat(localRot_);
-    changed();
+    if (!same) changed();
 }
 
 void Transform::setLocalEulerAngles(const Vec3& e) {
+    const Quat r = quatFromEuler(e);
+    const bool same = sameBits(localRot_, r);
     localEuler_ = e;
-    localRot_ = quatFromEuler(e);
-    changed();
+    localRot_ = r;
+    if (!same) changed();
 }
 
 void Transform::setRotation(const Quat& q) {
@@ -160,8 +183,32 @@ void Transform::translate(const Vec3& d, Space space) {
     }
 }
 
+namespace {
+
+// A spinning part adds the same turn every step (its speed times the fixed step), so
+// the turns' quaternions are kept, a few of them, by the angles' bits.
+Quat turnOf(const Vec3& e) {
+    struct Kept {
+        Vec3 e;
+        Quat q;
+    };
+    thread_local std::array<Kept, 4> kept{};
+    thread_local std::size_t used = 0;
+    thread_local std::size_t next = 0;
+    for (std::size_t i = 0; i < used; ++i)
+        if (std::memcmp(&kept[i].e, &e, sizeof(Vec3)) == 0) return kept[i].q;
+    Kept& k = kept[next];
+    next = (next + 1) % kept.size();
+    used = std::max(used, next == 0 ? kept.size() : next);
+    k = {e, quatFromEuler(e)};
+    return k.q;
+}
+
+}  // namespace
+
 void Transform::rotate(const Vec3& e, Space space) {
-    const Quat next = space == Space::Self ? localRot_ * quatFromEuler(e) : quatFromEuler(e) * localRot_;
+    const Quat turn = turnOf(e);
+    const Quat next = space == Space::Self ? localRot_ * turn : turn * localRot_;
     // Keep authored angles when simply adding them describes the same rotation
     // (turning about one axis, the common case); otherwise read them back.
     const Vec3 summed = localEuler_ + e;

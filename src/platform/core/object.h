@@ -21,6 +21,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,7 @@ public:
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(const Vec3& p) {
         noteStepMove();
+        if (sameBits(localPos_, p)) return;
         localPos_ = p;
         changed();
     }
@@ -83,6 +85,7 @@ public:
 
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s) {
+        if (sameBits(localScale_, s)) return;
         localScale_ = s;
         changed();
     }
@@ -112,6 +115,17 @@ public:
 
     Object& gameObject() const { return *owner_; }
     Transform* parent() const;
+
+    // Watching: a watched transform is listed in the watch list (if one is set) every time
+    // its world pose goes stale, i.e. when it or an ancestor changes after the pose was
+    // last read. A reader that reads every watched pose after draining the list sees each
+    // change, and needs to look at nothing else (the physics world re-reads only the
+    // colliders that moved). Counted, as one object may carry several watchers.
+    void watch() { ++watchers_; }
+    /// Drops one watch; the last one also takes the transform off the list.
+    void unwatch();
+    static void setWatchList(std::vector<Transform*>* list) { watchList_ = list; }
+    static std::vector<Transform*>* watchList() { return watchList_; }
     /// Moves on whenever an existing object gets another parent (re-parented, or
     /// detached by a destroy); while it stands, every chain of parents stands.
     static std::uint64_t linkChanges() { return links_; }
@@ -132,6 +146,12 @@ private:
     Vec3 stepTo_{0};
     std::uint64_t moveSerial_ = 0;  // the step stepFrom_ and stepTo_ are of
 
+    // A set that leaves the numbers as they were (a tween holding a value, a follower
+    // that stands still) changes no pose: nothing below it is marked, no watcher told.
+    template <class T>
+    static bool sameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     // A transform whose world pose may be stale is dirty, and every transform below a
     // dirty one is dirty too. So a change marks only the part of the subtree that was
     // read since the last change (the rest is dirty already), a read of a clean pose
@@ -148,6 +168,7 @@ private:
     void dirtySubtree();
     const WorldPose& refold() const;
 
+    static inline std::vector<Transform*>* watchList_ = nullptr;
     static inline std::uint64_t stamps_ = 0;  // hands out pose stamps
     static inline std::uint64_t links_ = 0;
     Object* owner_;
@@ -161,6 +182,7 @@ private:
     // Some child may be clean. Only those need marking, and most children (the road's
     // paint under each piece) are never read headless, so a mark skips them all.
     mutable bool cleanBelow_ = false;
+    std::uint16_t watchers_ = 0;
 };
 
 namespace detail {

@@ -161,5 +161,61 @@ TEST_F(TransformTest, PathsNameSameNamedSiblingsByIndex) {
     EXPECT_EQ(keep.path(), "Canvas");  // kept objects have their own roots
 }
 
+// A watched transform is listed each time its pose goes stale, whoever changed (itself or
+// an ancestor), once until its pose is read again; a set that writes the numbers it
+// already holds changes nothing, so neither lists it nor gives its pose a new stamp. The
+// last unwatch takes it off the list.
+TEST_F(TransformTest, WatchedTransformsAreListedWhenTheirPoseGoesStale) {
+    std::vector<Transform*> list;
+    std::vector<Transform*>* const kept = Transform::watchList();
+    Transform::setWatchList(&list);
+    auto& root = Object::create("Pool");
+    auto& copy = Object::create("Copy", &root);
+    auto& item = Object::create("Item", &copy);
+    item.transform.setLocalPosition({1, 0, 0});
+    item.transform.watch();
+    item.transform.position();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool listed;
+    } cases[] = {
+        {"an ancestor's scale written over the same scale", [&] { root.transform.setLocalScale(Vec3(1)); }, false},
+        {"the same local position", [&] { item.transform.setLocalPosition({1, 0, 0}); }, false},
+        {"the same world position", [&] { copy.transform.setPosition(copy.transform.position()); }, false},
+        {"the same Euler angles", [&] { copy.transform.setLocalEulerAngles(Vec3(0)); }, false},
+        {"the same rotation", [&] { item.transform.setLocalRotation(Quat(1, 0, 0, 0)); }, false},
+        {"an ancestor's new scale", [&] { root.transform.setLocalScale(Vec3(2)); }, true},
+        {"a parent's move", [&] { copy.transform.setLocalPosition({0, 0, 3}); }, true},
+        {"its own turn", [&] { item.transform.rotate({0, 10, 0}); }, true},
+        {"a new parent", [&] { item.setParent(&root, true); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        const std::uint64_t stamp = item.transform.worldStamp();
+        c.change();
+        EXPECT_EQ(list.size(), c.listed ? 1u : 0u);
+        if (!c.listed) {
+            EXPECT_EQ(item.transform.worldStamp(), stamp);
+        }
+        // Stale and not read again: a second change lists nothing more.
+        root.transform.translate({0, 0, 1});
+        EXPECT_EQ(list.size(), 1u);
+        item.transform.position();
+    }
+    item.transform.watch();
+    item.transform.unwatch();
+    list.clear();
+    root.transform.translate({0, 0, 1});
+    ASSERT_EQ(list.size(), 1u) << "one watch is left";
+    item.transform.unwatch();
+    EXPECT_TRUE(list.empty()) << "the last unwatch takes it off the list";
+    item.transform.position();
+    root.transform.translate({0, 0, 1});
+    EXPECT_TRUE(list.empty());
+    Transform::setWatchList(kept);
+}
+
 }  // namespace
 }  // namespace lr
