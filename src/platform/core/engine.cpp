@@ -165,7 +165,9 @@ void Engine::forEachHook(int hook, F&& f) {
     ++walking_;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c || c->destroyPending_ || !c->started_ || !live(c)) continue;
+        // Most that are passed over sit on an object that is off (the pools' idle
+        // copies): that is asked first.
+        if (!c || !c->owner_->activeInHierarchy_ || c->destroyPending_ || !c->started_ || !live(c)) continue;
         f(c);
     }
     --walking_;
@@ -191,7 +193,8 @@ void Engine::runStarts() {
         ++walking_;
         for (std::size_t i = 0; i < unstarted_.size(); ++i) {
             Component* c = unstarted_[i];
-            if (!c || c->started_ || !c->awoken_ || c->destroyPending_ || !live(c)) continue;
+            if (!c || !c->owner_->activeInHierarchy_ || c->started_ || !c->awoken_ || c->destroyPending_ || !live(c))
+                continue;
             c->started_ = true;
             c->start();
         }
