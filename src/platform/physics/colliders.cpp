@@ -24,9 +24,16 @@ void Collider::setCenter(const Vec3& c) {
     if (!finite(c)) {
         Log::warning("Collider center on '{}' is ({}, {}, {}); using (0, 0, 0)", gameObject().name, c.x, c.y, c.z);
         center_ = Vec3(0);
+        shapeChanged();
         return;
     }
     center_ = c;
+    shapeChanged();
+}
+
+void Collider::shapeChanged() {
+    if (contactId_ == 0) return;
+    if (auto* w = Engine::current().findSystem<PhysicsWorld>()) w->shapeChanged(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -66,6 +73,7 @@ BoxCollider::BoxCollider(const Vec3& size, bool trigger) : Collider(true) {
 void BoxCollider::setSize(const Vec3& s) {
     size_ = {nonNegative(s.x, *this, "BoxCollider size x"), nonNegative(s.y, *this, "BoxCollider size y"),
              nonNegative(s.z, *this, "BoxCollider size z")};
+    shapeChanged();
 }
 
 // ---- Rigidbody ----

@@ -61,9 +61,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class BoxCollider;
+    void shapeChanged();
     Vec3 center_{0};
     bool box_;
     std::uint64_t contactId_ = 0;  // non-zero while registered; new at every enable
+    std::uint32_t index_ = 0;      // in the world's registration-ordered lists, while registered
     bool trigger_ = false;
     bool warnedBadPose_ = false;
 };
@@ -181,11 +184,14 @@ public:
     void removeCollider(Collider& c);
     void addBody(Rigidbody& b);
     void removeBody(Rigidbody& b);
+    /// A registered collider's centre or size changed: its shape is read again.
+    void shapeChanged(Collider& c);
 
 private:
     void integrate();
     void gather();
     void reshape(Collider& c, detail::PoseCache& k, const Vec3& size, const WorldPose& w, std::uint64_t stamp);
+    bool gatherOne(std::size_t ci, bool rebuild);
     void findPairs();
     void diffContacts();
     void deliver();

@@ -36,10 +36,14 @@ void sendTo(const Weak<Object>& obj, const Weak<Collider>& other, F&& call) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : s_(std::make_unique<detail::PhysicsState>()) {}
+PhysicsWorld::PhysicsWorld() : s_(std::make_unique<detail::PhysicsState>()) { Transform::setWatchList(&s_->moved); }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Collider* c : s_->colliders) c->contactId_ = 0;
+    for (Collider* c : s_->colliders) {
+        c->contactId_ = 0;
+        c->transform().unwatch();
+    }
+    if (Transform::watchList() == &s_->moved) Transform::setWatchList(nullptr);
 }
 
 std::size_t PhysicsWorld::colliderCount() const { return s_->colliders.size(); }
@@ -51,7 +55,9 @@ std::size_t PhysicsWorld::contactCount() const { return s_->contacts.size(); }
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.contactId_ != 0) return;
     c.contactId_ = s_->nextId++;
+    c.index_ = static_cast<std::uint32_t>(s_->colliders.size());
     s_->colliders.push_back(&c);  // the newest id: the vector stays in id order
+    c.transform().watch();
     detail::PoseCache& k = s_->poses.emplace_back();
     // Pooled objects come and go all through a run: their chains' buffers are reused.
     if (!s_->spareChains.empty()) {
@@ -64,6 +70,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c) {
     if (c.contactId_ == 0) return;
     c.contactId_ = 0;
+    c.transform().unwatch();
     auto& cs = s_->colliders;
     const auto it = std::find(cs.begin(), cs.end(), &c);
     if (it == cs.end()) return;
@@ -71,9 +78,11 @@ void PhysicsWorld::removeCollider(Collider& c) {
     at->chain.clear();
     s_->spareChains.push_back(std::move(at->chain));
     s_->poses.erase(at);
-    cs.erase(it);
+    for (auto later = cs.erase(it); later != cs.end(); ++later) --(*later)->index_;
     s_->proxiesDirty = true;
 }
+
+void PhysicsWorld::shapeChanged(Collider& c) { s_->moved.push_back(&c.transform()); }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
     if (std::find(s_->bodies.begin(), s_->bodies.end(), &b) != s_->bodies.end()) return;
@@ -201,6 +210,7 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, 
         p.shape = c.box_ ? detail::boxShape(w.pos, w.rot, w.scale, c.center_, size)
                          : detail::sphereShape(w.pos, w.rot, w.scale, c.center_, size.x);
         k.extent = detail::extentOf(p.shape);
+        k.empty = detail::isEmpty(p.shape);
     }
     k.rotation = w.rot;
     k.scale = w.scale;
@@ -208,7 +218,7 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, 
     p.object = &c.gameObject();
     p.body = k.body;
     const bool finite = detail::isFinite(p.box);
-    k.usable = finite && !detail::isEmpty(p.shape);
+    k.usable = finite && !k.empty;
     if (!c.warnedBadPose_ && !finite) {
         Log::warning("Collider on '{}' has a non-finite position or size; it takes no part in contacts",
                      c.gameObject().name);
@@ -216,33 +226,63 @@ void PhysicsWorld::reshape(Collider& c, detail::PoseCache& k, const Vec3& size, 
     }
 }
 
+// Re-reads collider ci's shape if anything it is made of changed; says whether the set
+// of usable proxies changed (or must be rebuilt anyway, as rebuild says).
+bool PhysicsWorld::gatherOne(std::size_t ci, bool rebuild) {
+    auto& st = *s_;
+    Collider* c = st.colliders[ci];
+    detail::PoseCache& k = st.poses[ci];
+    const Vec3 size = shapeSize(*c, c->box_);
+    // The world pose is kept by the transform and folded at most once per change
+    // for every reader (shared ancestors once for all their colliders); its stamp
+    // says whether it moved.
+    const Transform& t = c->gameObject().transform;
+    const WorldPose& w = t.world();
+    const std::uint64_t stamp = t.worldStamp();
+    if (k.valid && k.stamp == stamp && k.bodyGeneration == st.bodyGeneration && sameBits(k.center, c->center_) &&
+        sameBits(k.size, size))
+        return rebuild;
+    const bool wasUsable = k.valid && k.usable;
+    reshape(*c, k, size, w, stamp);
+    if (k.usable != wasUsable) return true;
+    if (k.usable && !rebuild && !detail::sameProxy(st.proxies[k.slot], k.proxy)) {
+        st.proxies[k.slot] = k.proxy;
+        st.proxyBody[k.slot] = k.body;
+        if (!st.slotChanged[k.slot]) {
+            st.slotChanged[k.slot] = 1;
+            st.changedSlots.push_back(k.slot);
+        }
+    }
+    return rebuild;
+}
+
 void PhysicsWorld::gather() {
     auto& st = *s_;
     bool rebuild = st.proxiesDirty;
-    for (std::size_t ci = 0; ci < st.colliders.size(); ++ci) {
-        Collider* c = st.colliders[ci];
-        detail::PoseCache& k = st.poses[ci];
-        const Vec3 size = shapeSize(*c, c->box_);
-        // The world pose is kept by the transform and folded at most once per change
-        // for every reader (shared ancestors once for all their colliders); its stamp
-        // says whether it moved.
-        const Transform& t = c->gameObject().transform;
-        const WorldPose& w = t.world();
-        const std::uint64_t stamp = t.worldStamp();
-        if (k.valid && k.stamp == stamp && k.bodyGeneration == st.bodyGeneration && sameBits(k.center, c->center_) &&
-            sameBits(k.size, size))
-            continue;
-        const bool wasUsable = k.valid && k.usable;
-        reshape(*c, k, size, w, stamp);
-        if (k.usable != wasUsable) {
-            rebuild = true;
-        } else if (k.usable && !rebuild) {
-            st.proxies[k.slot] = k.proxy;
-            st.proxyBody[k.slot] = k.body;
-        }
+    if (rebuild || st.gatheredGeneration != st.bodyGeneration) {
+        // Everything is read: afterwards every collider's pose is fresh, so from here on
+        // each change of one lists its transform.
+        for (std::size_t ci = 0; ci < st.colliders.size(); ++ci) rebuild = gatherOne(ci, rebuild);
+    } else {
+        // Only the colliders on the transforms that went stale, in registration order
+        // (as a read of all of them would meet them).
+        auto& idx = st.movedColliders;
+        idx.clear();
+        for (Transform* t : st.moved)
+            for (const auto& comp : t->gameObject().components()) {
+                const auto* c = comp->as<Collider>();
+                if (c && c->contactId_ != 0 && c->index_ < st.colliders.size() && st.colliders[c->index_] == c)
+                    idx.push_back(c->index_);
+            }
+        std::sort(idx.begin(), idx.end());
+        idx.erase(std::unique(idx.begin(), idx.end()), idx.end());
+        for (std::uint32_t ci : idx) rebuild = gatherOne(ci, rebuild);
     }
+    st.moved.clear();
+    st.gatheredGeneration = st.bodyGeneration;
     st.proxiesDirty = false;
     if (!rebuild) return;
+    st.pairsStale = true;
     st.proxies.clear();
     st.proxyCollider.clear();
     st.proxyBody.clear();
@@ -254,13 +294,24 @@ void PhysicsWorld::gather() {
         st.proxyCollider.push_back(st.colliders[ci]);
         st.proxyBody.push_back(k.body);
     }
+    st.changedSlots.clear();
+    st.slotChanged.assign(st.proxies.size(), 0);
 }
 
 void PhysicsWorld::findPairs() {
-    if (broadphase_ == Broadphase::BruteForce)
-        detail::pairsBruteForce(s_->proxies, s_->pairs);
-    else
-        s_->sweep.find(s_->proxies, s_->pairs);
+    auto& st = *s_;
+    if (broadphase_ == Broadphase::BruteForce) {
+        detail::pairsBruteForce(st.proxies, st.pairs);
+        st.pairsStale = true;
+    } else if (st.pairsStale) {
+        st.sweep.find(st.proxies, st.pairs);
+        st.pairsStale = false;
+    } else {
+        // The last step's pairs, mended where proxies changed.
+        st.sweep.update(st.proxies, st.changedSlots, st.pairs);
+    }
+    for (std::uint32_t slot : st.changedSlots) st.slotChanged[slot] = 0;
+    st.changedSlots.clear();
 }
 
 void PhysicsWorld::diffContacts() {

@@ -121,5 +121,55 @@ TEST(PhysicsShapes, SweepFindsExactlyTheBruteForcePairs) {
     EXPECT_GT(total, 1000u) << "the worlds should be dense enough to test something";
 }
 
+// Steps of a road: some proxies move every step (cars), some now and then (pickups being
+// placed, then parked, short or long in z), and update() is told only the changed ones.
+// Far down the road too, where a float's step is millimetres.
+TEST(PhysicsShapes, SweepUpdateKeepsTheBruteForcePairsAsShapesMoveAndSettle) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0, 1);
+    static char owners[64];
+    static char bodies[2];
+    for (const float origin : {0.f, 40000.f}) {
+        SweepAndPrune sweep;
+        std::vector<Proxy> proxies;
+        std::vector<int> moves;  // 0 parked, 1 now and then, 2 every step
+        const int n = 60;
+        for (int i = 0; i < n; ++i) {
+            Proxy p;
+            const Vec3 at((unit(rng) - 0.5f) * 12, 0.5f, origin + unit(rng) * 60);
+            p.shape = i % 3 == 0 ? boxShape(at, kNoTurn, Vec3(1), Vec3(0), Vec3(2, 1, i % 9 == 0 ? 12.f : 4.f))
+                                 : sphereShape(at, kNoTurn, Vec3(1), Vec3(0), 0.4f + unit(rng));
+            p.box = boundsOf(p.shape);
+            p.object = &owners[i];
+            p.body = i % 5 == 0 ? &bodies[i % 2] : nullptr;
+            proxies.push_back(p);
+            moves.push_back(i % 4 == 0 ? 2 : (i % 4 == 1 ? 1 : 0));
+        }
+        std::vector<IndexPair> brute;
+        std::vector<IndexPair> swept;
+        sweep.find(proxies, swept);
+        std::vector<std::uint32_t> moved;
+        std::size_t total = 0;
+        for (int step = 0; step < 400; ++step) {
+            moved.clear();
+            for (int i = 0; i < n; ++i) {
+                const bool go = moves[i] == 2 || (moves[i] == 1 && unit(rng) < 0.1f) || (step % 97 == 0 && i % 7 == 0);
+                if (!go) continue;
+                Vec3& c = proxies[i].shape.center;
+                // Cars drive on and wrap round; the others are put somewhere new.
+                if (moves[i] == 2) c.z = c.z + 0.6f > origin + 60 ? origin : c.z + 0.6f;
+                else c = Vec3((unit(rng) - 0.5f) * 12, 0.5f, origin + unit(rng) * 60);
+                proxies[i].box = boundsOf(proxies[i].shape);
+                moved.push_back(static_cast<std::uint32_t>(i));
+            }
+            sweep.update(proxies, moved, swept);
+            pairsBruteForce(proxies, brute);
+            ASSERT_EQ(swept, brute) << "step " << step << " at " << origin;
+            total += brute.size();
+        }
+        EXPECT_GT(total, 2000u) << "the road should be dense enough to test something";
+    }
+}
+
 }  // namespace
 }  // namespace lr::detail

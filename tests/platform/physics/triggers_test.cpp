@@ -414,5 +414,62 @@ TEST_F(PhysicsTriggers, CachedShapesFollowEveryChange) {
     }
 }
 
+// The warm path over several steps: shapes are read again only where something changed
+// (an ancestor's move, a centre or size, a new parent, a new body), so a change it missed
+// stays wrong until everything is read afresh, which here happens every fourth step only.
+TEST_F(PhysicsTriggers, CachedShapesFollowChangesOverWarmSteps) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<Object*> objects;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 50; ++i) {
+        Object* parent = objects.empty() || unit(rng) < 0.4f ? nullptr : objects[rng() % objects.size()];
+        Object& o = Object::create("Item", parent);
+        o.transform.setLocalPosition({4 * unit(rng) - 2, 0, 10 * unit(rng)});
+        objects.push_back(&o);
+        if (unit(rng) < 0.3f) continue;  // a holder only: its children's shapes move with it
+        if (unit(rng) < 0.5f)
+            colliders.push_back(&o.addComponent<SphereCollider>(0.2f + unit(rng), true));
+        else
+            colliders.push_back(&o.addComponent<BoxCollider>(Vec3(0.5f + unit(rng), 1, 0.5f + 2 * unit(rng)), true));
+    }
+    std::vector<ColliderPair> cached;
+    std::vector<ColliderPair> fresh;
+    for (int s = 0; s < 120; ++s) {
+        for (int m = 0; m < 3; ++m) {
+            Object& o = *objects[rng() % objects.size()];
+            Transform& t = o.transform;
+            Collider* c = o.getComponent<Collider>();
+            switch (rng() % 6) {
+                case 0: t.setLocalPosition(t.localPosition() + Vec3(0, 0, unit(rng) - 0.5f)); break;
+                case 1: t.setLocalEulerAngles({0, 360 * unit(rng), 0}); break;
+                case 2:
+                    if (c) c->setCenter({0, 0, 2 * unit(rng) - 1});
+                    break;
+                case 3:
+                    if (auto* b = o.getComponent<BoxCollider>()) b->setSize(Vec3(0.5f + unit(rng), 1, 3 * unit(rng)));
+                    break;
+                case 4: {
+                    Object* p = objects[rng() % objects.size()];
+                    bool cycle = false;
+                    for (Object* a = p; a; a = a->parent()) cycle = cycle || a == &o;
+                    o.setParent(cycle ? nullptr : p);
+                    break;
+                }
+                case 5:
+                    if (!o.getComponent<Rigidbody>()) o.addComponent<Rigidbody>().setKinematic(true);
+                    break;
+            }
+        }
+        step();
+        if (s % 4 != 3) continue;
+        world().queryPairs(cached);
+        for (Collider* c : colliders) c->setEnabled(false);
+        for (Collider* c : colliders) c->setEnabled(true);
+        world().queryPairs(fresh);
+        ASSERT_EQ(cached, fresh) << "step " << s;
+    }
+}
+
 }  // namespace
 }  // namespace lr

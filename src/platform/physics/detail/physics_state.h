@@ -56,6 +56,7 @@ struct PoseCache {
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
     Vec3 extent{0};
+    bool empty = true;  // the shape has no volume; a move keeps that
     std::uint32_t slot = 0;  // index in PhysicsState::proxies while usable
 };
 
@@ -69,6 +70,13 @@ struct PhysicsState {
     std::vector<PoseCache> poses;      // parallel to colliders
     std::vector<RecycledVector<const Object*>> spareChains;  // from removed colliders, for new ones
 
+    // The watched transforms of the registered colliders whose world pose went stale since
+    // the last gather (the transform lists them): a gather re-reads only their colliders,
+    // unless everything must be read again (the proxies or the set of bodies changed).
+    std::vector<Transform*> moved;
+    std::vector<std::uint32_t> movedColliders;  // their indices, sorted: gather's own list
+    std::uint64_t gatheredGeneration = 0;       // bodyGeneration at the last gather
+
     // The colliders with a usable shape, in registration order. Rebuilt only when that
     // set changes; a moved collider's entry is written in place.
     bool proxiesDirty = true;
@@ -77,6 +85,12 @@ struct PhysicsState {
     std::vector<Rigidbody*> proxyBody;      // parallel to proxies
     SweepAndPrune sweep;
     std::vector<IndexPair> pairs;
+    // What changed in proxies since the last sweep: the slots whose entry differs (each
+    // once, flagged in slotChanged), or everything (pairsStale: renumbered, or the pairs
+    // were found otherwise).
+    bool pairsStale = true;
+    std::vector<std::uint32_t> changedSlots;
+    std::vector<std::uint8_t> slotChanged;
 
     std::vector<ContactRecord> contacts;  // sorted by (idA, idB)
     std::vector<ContactRecord> next;

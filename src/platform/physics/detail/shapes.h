@@ -85,13 +85,26 @@ inline bool mayPair(const Proxy& a, const Proxy& b) {
 /// Tests every pair; out is cleared, then filled sorted by (a, b).
 void pairsBruteForce(const std::vector<Proxy>& proxies, std::vector<IndexPair>& out);
 
+/// Every field, bit for bit: a proxy that compares the same pairs as it did.
+bool sameProxy(const Proxy& a, const Proxy& b);
+
 /// Sweep and prune along z. Keeps its sort order between calls: with few movers the
 /// order is nearly sorted and an insertion sort mends it in linear time.
+///
+/// Between calls that see the same proxies (same count and order), update() tests only
+/// the pairs with a proxy that changed: a pair of unchanged proxies overlaps as it did.
+/// The proxies that stood still through a whole step are kept apart, settled and sorted
+/// by z, and leave the sweep: a changed proxy looks up the settled ones around it in z
+/// (the parked pickups along the road), and only the moving ones are swept each call.
 class SweepAndPrune {
 public:
     /// Finds the same pairs as pairsBruteForce, sorted by (a, b). The kept order is only
     /// a hint: when the proxies changed too much it re-sorts from scratch.
     void find(const std::vector<Proxy>& proxies, std::vector<IndexPair>& out);
+    /// The same as find, where out holds what the last find or update gave for these
+    /// proxies, and only those listed in moved (each once) changed since.
+    void update(const std::vector<Proxy>& proxies, const std::vector<std::uint32_t>& moved,
+                std::vector<IndexPair>& out);
 
 private:
     // A proxy's bounds in sweep order, packed: the sweep's inner loop reads only these,
@@ -100,8 +113,19 @@ private:
         float minZ, maxZ, minX, maxX, minY, maxY;
         std::uint32_t index;
     };
+    static Span spanOf(const Proxy& p, std::uint32_t index);
+    void test(const std::vector<Proxy>& proxies, const Span& p, const Span& q, std::vector<IndexPair>& out) const;
     std::vector<std::uint32_t> order_;
     std::vector<Span> spans_;
+
+    // What update() keeps. Per proxy: settled (in settled_), moving (in movers_), or
+    // moving and changed in this call.
+    enum : std::uint8_t { kSettled, kMoving, kChanged };
+    std::vector<std::uint8_t> state_;
+    std::vector<Span> settled_;          // by minZ
+    float settledLength_ = 0;            // no settled span is longer in z
+    std::vector<std::uint32_t> movers_;  // by minZ as of the last call
+    std::vector<IndexPair> found_;
 };
 
 }  // namespace lr::detail
