@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lr::autopilot {
 namespace {
 
@@ -54,6 +57,25 @@ TEST(AutopilotChoiceTest, ANoCoinsRunDodgesCoinsAndTheMagnetButNeverIntoTraffic)
     r.things.push_back(at(ThingKind::Coin, 2, 8));
     for (int lane : {0, 1, 3, 4}) r.things.push_back(at(ThingKind::Traffic, lane, 12, 40));
     EXPECT_EQ(chooseLane(r, noCoins), 2) << "a coin is taken rather than a crash";
+}
+
+// Lanes by world x round half away from zero, as the library's rounding does, on both
+// sides of the road and at the half-way points between lanes; far off the road they clamp.
+TEST(AutopilotChoiceTest, LaneOfXRoundsHalfWaysAwayFromTheMiddle) {
+    const struct {
+        float x;
+        int lane;
+    } cases[] = {
+        {0.f, 2},     {-0.f, 2},       {1.49f, 2},       {1.5f, 3},    {-1.5f, 1},        {-1.49f, 2},
+        {4.5f, 4},    {-4.5f, 0},      {4.4999995f, 3},  {3.f, 3},     {-3.f, 1},         {0.74999994f, 2},
+        {1e7f, 4},    {-1e7f, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(laneOfX(c.x), c.lane) << "x " << c.x;
+        EXPECT_EQ(laneOfX(c.x), std::clamp(static_cast<int>(std::lround(c.x / 3)) + 2, 0, kLanes - 1)) << "x " << c.x;
+    }
+    for (float x = -9.f; x <= 9.f; x += 0.0625f)
+        EXPECT_EQ(laneOfX(x), std::clamp(static_cast<int>(std::lround(x / 3)) + 2, 0, kLanes - 1)) << "x " << x;
 }
 
 }  // namespace

@@ -39,7 +39,14 @@ const WorldPose* onShow(const Object& o) {
 
 }  // namespace
 
-int laneOfX(float x) { return std::clamp(static_cast<int>(std::lround(x / kLaneWidth)) + 2, 0, kLanes - 1); }
+int laneOfX(float x) {
+    const float r = x / kLaneWidth;
+    // Rounding half away from zero, as lround does, without its library call: the sum is
+    // exact in a double for any float this small, and the cast cuts toward zero.
+    if (std::abs(r) < 1e6f)
+        return std::clamp(static_cast<int>(static_cast<double>(r) + (r < 0 ? -0.5 : 0.5)) + 2, 0, kLanes - 1);
+    return std::clamp(static_cast<int>(std::lround(r)) + 2, 0, kLanes - 1);
+}
 
 float xOfLane(int lane) { return kLaneWidth * static_cast<float>(std::clamp(lane, 0, kLanes - 1) - 2); }
 
