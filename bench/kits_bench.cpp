@@ -46,7 +46,7 @@ void BM_TrafficFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(lr::bench::heapAllocations() - before) / static_cast<double>(frames));
     state.counters["cars"] = static_cast<double>(traffic.activeCount());
 }
-BENCHMARK(BM_TrafficFrame)->Arg(10)->Arg(40);
+BENCHMARK(BM_TrafficFrame)->Arg(10)->Arg(40)->Arg(160);
 
 }  // namespace
 }  // namespace lr
