@@ -245,12 +245,19 @@ bool PhysicsWorld::gatherOne(std::size_t ci, bool rebuild) {
     const bool wasUsable = k.valid && k.usable;
     reshape(*c, k, size, w, stamp);
     if (k.usable != wasUsable) return true;
-    if (k.usable && !rebuild && !detail::sameProxy(st.proxies[k.slot], k.proxy)) {
+    if (!k.usable || rebuild) return rebuild;
+    if (st.pairsStale) {
+        // Every pair is looked for afresh anyway: what changed does not matter.
+        st.proxies[k.slot] = k.proxy;
+        st.proxyBody[k.slot] = k.body;
+    } else if (!detail::sameProxy(st.proxies[k.slot], k.proxy)) {
         st.proxies[k.slot] = k.proxy;
         st.proxyBody[k.slot] = k.body;
         if (!st.slotChanged[k.slot]) {
             st.slotChanged[k.slot] = 1;
             st.changedSlots.push_back(k.slot);
+            // Past a quarter of them one sweep of all costs less than the mending.
+            if (4 * st.changedSlots.size() > st.proxies.size()) st.pairsStale = true;
         }
     }
     return rebuild;
@@ -259,7 +266,9 @@ bool PhysicsWorld::gatherOne(std::size_t ci, bool rebuild) {
 void PhysicsWorld::gather() {
     auto& st = *s_;
     bool rebuild = st.proxiesDirty;
-    if (rebuild || st.gatheredGeneration != st.bodyGeneration) {
+    // With most of them moved (a road full of cars) one pass over all costs less than
+    // finding the moved ones' colliders.
+    if (rebuild || st.gatheredGeneration != st.bodyGeneration || 2 * st.moved.size() > st.colliders.size()) {
         // Everything is read: afterwards every collider's pose is fresh, so from here on
         // each change of one lists its transform.
         for (std::size_t ci = 0; ci < st.colliders.size(); ++ci) rebuild = gatherOne(ci, rebuild);
@@ -307,7 +316,7 @@ void PhysicsWorld::findPairs() {
         st.sweep.find(st.proxies, st.pairs);
         st.pairsStale = false;
     } else {
-        // The last step's pairs, mended where proxies changed.
+        // The last step's pairs, mended where a few proxies changed.
         st.sweep.update(st.proxies, st.changedSlots, st.pairs);
     }
     for (std::uint32_t slot : st.changedSlots) st.slotChanged[slot] = 0;
