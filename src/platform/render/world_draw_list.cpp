@@ -52,7 +52,6 @@ struct Items {
     std::vector<ScreenQuad> quads;
     std::vector<DrawCmd> labels;
     std::vector<GroundKey> ground;
-    std::vector<GroundKey> groundSpare;  // sortGround's other buffer
     std::vector<std::uint64_t> keys;   // distance above index
     std::vector<std::uint64_t> spare;  // the radix sort's other buffer
 
@@ -131,41 +130,6 @@ void radixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spa
             sum += k;
         }
         for (std::size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & 0xFF]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != keys.data()) std::copy(from, from + n, keys.data());
-}
-
-// The ground by height, then distance, then index (quads before labels, each in
-// emission order): the quads first and then the labels, each already in index order,
-// then stable byte passes over the 64-bit key from its lowest byte, as radixSort does.
-void sortGround(std::vector<GroundKey>& keys, std::vector<GroundKey>& spare) {
-    const std::size_t n = keys.size();
-    if (n < 2) return;
-    spare.resize(n);
-    std::size_t q = 0;
-    for (const GroundKey& k : keys)
-        if (!(k.index & kLabelBit)) spare[q++] = k;
-    for (const GroundKey& k : keys)
-        if (k.index & kLabelBit) spare[q++] = k;
-    constexpr int kPasses = 8;
-    constexpr std::uint32_t kDigits = 256;
-    std::uint32_t counts[kPasses][kDigits] = {};
-    for (const GroundKey& k : spare)
-        for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(k.key >> (pass * 8)) & 0xFF];
-    GroundKey* from = spare.data();
-    GroundKey* to = keys.data();
-    for (int pass = 0; pass < kPasses; ++pass) {
-        std::uint32_t* c = counts[pass];
-        const int shift = pass * 8;
-        if (c[(from[0].key >> shift) & 0xFF] == n) continue;  // one digit for all: already in order
-        std::uint32_t sum = 0;
-        for (std::uint32_t d = 0; d < kDigits; ++d) {
-            const std::uint32_t k = c[d];
-            c[d] = sum;
-            sum += k;
-        }
-        for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data()) std::copy(from, from + n, keys.data());
@@ -708,7 +672,11 @@ void buildWorldDrawList(DrawList& dl) {
         }
         collectVisual(items, fv, *v, offset, static_cast<std::uint32_t>(i));
     }
-    sortGround(items.ground, items.groundSpare);
+    // The ground (a few hundred keys, at a handful of heights) by comparison: byte passes
+    // over its 64-bit keys cost more than this.
+    std::sort(items.ground.begin(), items.ground.end(), [](const GroundKey& a, const GroundKey& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
     radixSort(items.keys, items.spare);
     for (const GroundKey& k : items.ground) emitSorted(dl, items, k.index, all);
     for (const std::uint64_t k : items.keys) emitSorted(dl, items, static_cast<std::uint32_t>(k), all);
