@@ -25,7 +25,11 @@ std::vector<SoundEffectRecord> gEffects;
 
 }  // namespace
 
-void SoundManager::awake() { publishInstance(instance, this); }
+void SoundManager::awake() {
+    publishInstance(instance, this);
+    // The record's room, taken while the scene loads rather than a doubling at a time in play.
+    gEffects.reserve(kMaxEffectRecords);
+}
 
 void SoundManager::onDestroy() { unpublishInstance(instance, this); }
 
