@@ -12,6 +12,7 @@ namespace lr {
 namespace {
 
 constexpr std::size_t kMaxRecorded = 1000;
+constexpr std::size_t kVoiceRoom = 8;
 
 float gListenerVolume = 1;
 std::vector<PlayedSound> gPlayed;
@@ -153,6 +154,8 @@ void AudioSource::startVoice(const ClipRef& c, float scale, bool looping, bool o
     const float vol = checked(volume, 0, 1, "volume", gameObject(), 1);
     const float p = checked(pitch, 0.01f, 3, "pitch", gameObject(), 1);
     const float eff = mute ? 0.f : vol * scale;
+    // The record's whole room at the first sound, not a doubling at a time in play.
+    if (gPlayed.capacity() < kMaxRecorded) gPlayed.reserve(kMaxRecorded);
     if (gPlayed.size() >= kMaxRecorded) gPlayed.erase(gPlayed.begin(), gPlayed.begin() + kMaxRecorded / 2);
     gPlayed.push_back({c->name, eff, p, looping, oneShot, now()});
     Voice v;
@@ -160,6 +163,8 @@ void AudioSource::startVoice(const ClipRef& c, float scale, bool looping, bool o
     v.looping = looping;
     v.scale = scale;
     v.endsAt = now() + c->lengthSeconds / p;
+    // A source rarely sounds more than a few voices at once; room for them at its first.
+    if (voices_.capacity() < kVoiceRoom) voices_.reserve(kVoiceRoom);
     voices_.push_back(v);
     if (!oneShot) mainVoice_ = v.id;
 }
