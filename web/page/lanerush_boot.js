@@ -141,6 +141,33 @@
     return Boolean(r && r.scene >= 2);
   }
 
+  // A newer build's worker asks to take over as soon as it is installed, yet a browser can
+  // hold it waiting behind the old one for as long as this tab stays open. Left so, the tab
+  // would run the old build until every tab of the game closes: after a few seconds of
+  // waiting, away from a run, the page drops the offline copy and loads the new build from
+  // the network, once (the new worker keeps a fresh copy as it installs again).
+  const HELD_WAITING_MS = 5000;
+  function watchWaiting(reg) {
+    let since = 0;
+    const timer = setInterval(() => {
+      const waiting = reg.waiting;
+      if (!waiting || waiting.state !== "installed" || stopped) {
+        since = 0;
+        return;
+      }
+      if (!since) since = Date.now();
+      if (Date.now() - since < HELD_WAITING_MS || runUnderWay()) return;
+      clearInterval(timer);
+      if (!reloadOnce("waiting:" + BUILD)) {
+        log("a newer build's worker is still held waiting; it starts at the next launch");
+        return;
+      }
+      log("a newer build's worker was held waiting; the offline copy is dropped and the page loaded again from the network");
+      stopped = true;
+      dropOfflineCopy().then(() => location.reload());
+    }, 1000);
+  }
+
   function watchWorker() {
     const sw = navigator.serviceWorker;
     sw.addEventListener("message", (e) => {
@@ -159,6 +186,7 @@
     });
     sw.register("sw.js").then((reg) => {
       if (sw.controller) sw.controller.postMessage("lanerush-build?");
+      watchWaiting(reg);
       // A new build is looked for at every launch and when the network comes back, not
       // when the browser gets round to it; offline the look simply fails.
       reg.update().catch(() => {});
