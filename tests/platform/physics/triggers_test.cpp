@@ -364,24 +364,56 @@ TEST_F(PhysicsTriggers, BroadphasesAgreeOnRandomWorlds) {
     EXPECT_GT(total, 200u);
 }
 
+// The random worlds of the cached-shape tests: `count` trigger items, each a root with
+// chance `rootChance` or else a child of an earlier one, and a holder without a shape
+// with chance `holderChance` (no draw is made for it when that is 0).
+struct RandomItems {
+    std::vector<Object*> objects;
+    std::vector<Collider*> colliders;
+};
+
+RandomItems randomItems(std::mt19937& rng, int count, float rootChance, float holderChance) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    RandomItems w;
+    for (int i = 0; i < count; ++i) {
+        Object* parent = w.objects.empty() || unit(rng) < rootChance ? nullptr : w.objects[rng() % w.objects.size()];
+        Object& o = Object::create("Item", parent);
+        o.transform.setLocalPosition({4 * unit(rng) - 2, 0, 10 * unit(rng)});
+        w.objects.push_back(&o);
+        if (holderChance > 0 && unit(rng) < holderChance) continue;
+        if (unit(rng) < 0.5f)
+            w.colliders.push_back(&o.addComponent<SphereCollider>(0.2f + unit(rng), true));
+        else
+            w.colliders.push_back(&o.addComponent<BoxCollider>(Vec3(0.5f + unit(rng), 1, 0.5f + 2 * unit(rng)), true));
+    }
+    return w;
+}
+
+// A new parent drawn from `objects`, or none where that would make a ring.
+void reparentAtRandom(std::mt19937& rng, Object& o, const std::vector<Object*>& objects) {
+    Object* p = objects[rng() % objects.size()];
+    bool cycle = false;
+    for (Object* a = p; a; a = a->parent()) cycle = cycle || a == &o;
+    o.setParent(cycle ? nullptr : p);
+}
+
+// The pairs of shapes built from nothing: switching every collider off and on drops
+// whatever the world kept of them.
+const std::vector<ColliderPair>& freshPairs(PhysicsWorld& world, const std::vector<Collider*>& colliders,
+                                            std::vector<ColliderPair>& out) {
+    for (Collider* c : colliders) c->setEnabled(false);
+    for (Collider* c : colliders) c->setEnabled(true);
+    world.queryPairs(out);
+    return out;
+}
+
 // Each step's cached shapes must give the pairs that shapes built from nothing give,
 // whatever changed: a move, a turn or a scale at any level, a re-parent, a value set
 // to itself, a body added.
 TEST_F(PhysicsTriggers, CachedShapesFollowEveryChange) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0, 1);
-    std::vector<Object*> objects;
-    std::vector<Collider*> colliders;
-    for (int i = 0; i < 60; ++i) {
-        Object* parent = objects.empty() || unit(rng) < 0.3f ? nullptr : objects[rng() % objects.size()];
-        Object& o = Object::create("Item", parent);
-        o.transform.setLocalPosition({4 * unit(rng) - 2, 0, 10 * unit(rng)});
-        objects.push_back(&o);
-        if (unit(rng) < 0.5f)
-            colliders.push_back(&o.addComponent<SphereCollider>(0.2f + unit(rng), true));
-        else
-            colliders.push_back(&o.addComponent<BoxCollider>(Vec3(0.5f + unit(rng), 1, 0.5f + 2 * unit(rng)), true));
-    }
+    const auto [objects, colliders] = randomItems(rng, 60, 0.3f, 0.0f);
     std::vector<ColliderPair> cached;
     std::vector<ColliderPair> fresh;
     for (int s = 0; s < 60; ++s) {
@@ -393,13 +425,7 @@ TEST_F(PhysicsTriggers, CachedShapesFollowEveryChange) {
                 case 1: t.setLocalEulerAngles({0, 360 * unit(rng), 0}); break;
                 case 2: t.setLocalScale(Vec3(0.5f + unit(rng), 1, 0.5f + unit(rng))); break;
                 case 3: t.setLocalPosition(t.localPosition()); break;
-                case 4: {
-                    Object* p = objects[rng() % objects.size()];
-                    bool cycle = false;
-                    for (Object* a = p; a; a = a->parent()) cycle = cycle || a == &o;
-                    o.setParent(cycle ? nullptr : p);
-                    break;
-                }
+                case 4: reparentAtRandom(rng, o, objects); break;
                 case 5:
                     if (!o.getComponent<Rigidbody>()) o.addComponent<Rigidbody>().setKinematic(true);
                     break;
@@ -407,10 +433,7 @@ TEST_F(PhysicsTriggers, CachedShapesFollowEveryChange) {
         }
         step();
         world().queryPairs(cached);
-        for (Collider* c : colliders) c->setEnabled(false);
-        for (Collider* c : colliders) c->setEnabled(true);
-        world().queryPairs(fresh);
-        ASSERT_EQ(cached, fresh) << "step " << s;
+        ASSERT_EQ(cached, freshPairs(world(), colliders, fresh)) << "step " << s;
     }
 }
 
@@ -420,19 +443,8 @@ TEST_F(PhysicsTriggers, CachedShapesFollowEveryChange) {
 TEST_F(PhysicsTriggers, CachedShapesFollowChangesOverWarmSteps) {
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> unit(0, 1);
-    std::vector<Object*> objects;
-    std::vector<Collider*> colliders;
-    for (int i = 0; i < 50; ++i) {
-        Object* parent = objects.empty() || unit(rng) < 0.4f ? nullptr : objects[rng() % objects.size()];
-        Object& o = Object::create("Item", parent);
-        o.transform.setLocalPosition({4 * unit(rng) - 2, 0, 10 * unit(rng)});
-        objects.push_back(&o);
-        if (unit(rng) < 0.3f) continue;  // a holder only: its children's shapes move with it
-        if (unit(rng) < 0.5f)
-            colliders.push_back(&o.addComponent<SphereCollider>(0.2f + unit(rng), true));
-        else
-            colliders.push_back(&o.addComponent<BoxCollider>(Vec3(0.5f + unit(rng), 1, 0.5f + 2 * unit(rng)), true));
-    }
+    // Some are holders only: their children's shapes move with them.
+    const auto [objects, colliders] = randomItems(rng, 50, 0.4f, 0.3f);
     std::vector<ColliderPair> cached;
     std::vector<ColliderPair> fresh;
     for (int s = 0; s < 120; ++s) {
@@ -449,13 +461,7 @@ TEST_F(PhysicsTriggers, CachedShapesFollowChangesOverWarmSteps) {
                 case 3:
                     if (auto* b = o.getComponent<BoxCollider>()) b->setSize(Vec3(0.5f + unit(rng), 1, 3 * unit(rng)));
                     break;
-                case 4: {
-                    Object* p = objects[rng() % objects.size()];
-                    bool cycle = false;
-                    for (Object* a = p; a; a = a->parent()) cycle = cycle || a == &o;
-                    o.setParent(cycle ? nullptr : p);
-                    break;
-                }
+                case 4: reparentAtRandom(rng, o, objects); break;
                 case 5:
                     if (!o.getComponent<Rigidbody>()) o.addComponent<Rigidbody>().setKinematic(true);
                     break;
@@ -464,10 +470,7 @@ TEST_F(PhysicsTriggers, CachedShapesFollowChangesOverWarmSteps) {
         step();
         if (s % 4 != 3) continue;
         world().queryPairs(cached);
-        for (Collider* c : colliders) c->setEnabled(false);
-        for (Collider* c : colliders) c->setEnabled(true);
-        world().queryPairs(fresh);
-        ASSERT_EQ(cached, fresh) << "step " << s;
+        ASSERT_EQ(cached, freshPairs(world(), colliders, fresh)) << "step " << s;
     }
 }
 
